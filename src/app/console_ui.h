@@ -1,0 +1,55 @@
+// ConsoleUi: the RunUi of the console program. Plain messages go to standard
+// output, critical ones to standard error; progress is one line redrawn in
+// place on a terminal; dialogs are printed and answered from a line of input.
+#ifndef TARNIX_APP_CONSOLE_UI_H_
+#define TARNIX_APP_CONSOLE_UI_H_
+
+#include <cstdio>
+#include <string>
+
+#include "run/run_ui.h"
+
+namespace tarnix {
+
+class ConsoleUi : public RunUi {
+ public:
+  // in: where answers come from; out/err: where texts go. show_progress: draw
+  // the progress line on err (only sensible when err is a terminal).
+  ConsoleUi(std::FILE* in, std::FILE* out, std::FILE* err, bool show_progress);
+
+  int ShowMessage(const std::string& text, MessageKind kind, const std::string& title) override;
+  void SetProgressCaption(const std::string& caption) override;
+  void SetProgressValue(float percent) override;
+  void RedrawMainWindow() override {}
+  InconsistencyChoice AskInterRecordInconsistency(const std::string& text) override;
+  InconsistencyChoice AskIntraRecordInconsistency(const std::string& text, std::string* birth,
+                                                  std::string* death) override;
+  ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) override;
+
+  // Ends the progress line so that later output starts on a fresh line.
+  void EndProgress();
+
+ private:
+  // Prints the prompt and reads one line; false at the end of input.
+  bool ReadAnswer(std::string* line);
+  // Asks until one of the captions' access keys is typed; -1 at end of input.
+  int Choose(const char* const* captions, int count);
+  void DrawProgress();
+
+  std::FILE* in_;
+  std::FILE* out_;
+  std::FILE* err_;
+  bool show_progress_;
+  bool progress_drawn_ = false;
+  std::string caption_;
+  int percent_ = -1;
+};
+
+// "&Continue Regardless" shown as "[C]ontinue Regardless".
+std::string ShowAccessKey(const std::string& caption);
+// CR LF inside a text becomes a plain line break.
+std::string ConsoleText(const std::string& text);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_APP_CONSOLE_UI_H_

@@ -1,0 +1,36 @@
+// Splitting one GEDCOM line into at most four blank-separated fields, and
+// taking an xref id out of its "@" characters.
+#ifndef TARNIX_GEDCOM_GEDCOM_LINE_H_
+#define TARNIX_GEDCOM_GEDCOM_LINE_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace tarnix {
+
+// Only the first this many characters of a line (after trimming) are split.
+inline constexpr size_t kMaxSplitLength = 1020;
+
+// The fields of one line. The fields view the line that was split: they are
+// valid only while that text lives unchanged.
+struct GedcomLineTokens {
+  int16_t Count = 0;
+  std::array<std::string_view, 4> Fields{};
+
+  // Field n, numbered from 1; "" beyond Count.
+  std::string_view Field(int n) const { return Fields[static_cast<size_t>(n - 1)]; }
+};
+
+GedcomLineTokens SplitGedcomLine(std::string_view line);
+
+// "@I1@" gives "I1"; anything not at least 3 long and framed by "@" gives "".
+std::string_view UnwrapXref(std::string_view field);
+
+// Letters a to z upper-cased, every other byte unchanged.
+char UpperAscii(char c);
+bool EqualsUpper(std::string_view text, std::string_view upper_word);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_GEDCOM_GEDCOM_LINE_H_

@@ -1,0 +1,83 @@
+// GedcomLineReader: delivers the physical lines of the input GEDCOM, without
+// their terminators. The first line decides the line-ending mode for the
+// whole run: CR LF gives CrLfMode, anything else CharacterMode, in which any
+// run of CR and LF is one terminator (so empty lines vanish).
+//
+// Reads go through a fixed block buffer; no system call per line or
+// character. Failures are returned as Status::InputError carrying the text of
+// the current line (the last line delivered), or IoError for a failed read.
+#ifndef TARNIX_GEDCOM_LINE_READER_H_
+#define TARNIX_GEDCOM_LINE_READER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run/status.h"
+
+namespace tarnix {
+
+class SequentialFile;
+struct GedcomLineTokens;
+struct RunState;
+
+enum class LineEndingMode { kCrLfMode, kCharacterMode };
+
+inline constexpr size_t kMaxFirstLineLength = 256;
+
+class GedcomLineReader {
+ public:
+  explicit GedcomLineReader(std::unique_ptr<SequentialFile> file);
+  ~GedcomLineReader();
+
+  // Reads line 1 and decides the mode. REQUIRES: the input is not empty.
+  Status ReadFirstLine(std::string* line);
+  // Reads the next line; InputError when the input is used up.
+  Status ReadLine(std::string* line);
+  // True when no character is left to deliver.
+  bool UsedUp();
+  // Starts again at the beginning in the same mode (for the output phase).
+  Status Reopen();
+  // Forces a mode without reading line 1 (work files, list files).
+  void SetMode(LineEndingMode mode) { mode_ = mode; }
+
+  LineEndingMode mode() const { return mode_; }
+  // Bytes of the input consumed so far (delivered lines, terminators and a
+  // character held for the next line).
+  uint64_t consumed() const { return consumed_; }
+  const std::string& last_line() const { return last_line_; }
+
+ private:
+  // Next byte, or -1 at the end of the file. A read failure is kept in
+  // read_status_ and also ends the stream.
+  int Get();
+  int Peek();
+  bool Fill();
+  Status Failure();
+  Status ReadCrLfLine(std::string* line);
+  Status ReadCharacterLine(std::string* line);
+  // In CharacterMode: skips terminators, then holds the next character.
+  void TakePendingAfterTerminators();
+
+  std::unique_ptr<SequentialFile> file_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool eof_ = false;
+  Status read_status_;
+  LineEndingMode mode_ = LineEndingMode::kCrLfMode;
+  int pending_ = -1;  // CharacterMode: first character of the next line
+  uint64_t consumed_ = 0;
+  std::string last_line_;
+};
+
+// The header step: reads and checks line 1 (a "HEAD" line), skips the header's
+// lines, and returns the first level-0 line with two or more fields in *line
+// (tokens view *line). Advances state->LineNumber as it reads.
+Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
+                  GedcomLineTokens* tokens);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_GEDCOM_LINE_READER_H_

@@ -1,0 +1,36 @@
+// RunContext: what every phase of a run reaches: the settings, the run state,
+// the two seams and the run's open tables and error log. The driver owns the
+// objects; phases borrow them for the length of the run.
+#ifndef TARNIX_RUN_RUN_CONTEXT_H_
+#define TARNIX_RUN_RUN_CONTEXT_H_
+
+#include "run/run_settings.h"
+#include "run/run_state.h"
+
+namespace tarnix {
+
+class FileSystem;
+class RunUi;
+class IndiTable;
+class FamTable;
+class IndOmiTable;
+class FamOmiTable;
+class ErrorLog;
+
+struct RunContext {
+  RunSettings& settings;
+  RunState& state;
+  RunUi& ui;
+  FileSystem& fs;
+  // Open tables; null while the table is not open.
+  IndiTable* indi = nullptr;
+  FamTable* fam = nullptr;
+  IndOmiTable* ind_omi = nullptr;
+  FamOmiTable* fam_omi = nullptr;
+  // Null while the error log is not open.
+  ErrorLog* error_log = nullptr;
+};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_RUN_RUN_CONTEXT_H_

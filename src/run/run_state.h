@@ -1,0 +1,40 @@
+// RunState: the run-wide values handed between the phases of one run.
+// Reset at the start of every run.
+#ifndef TARNIX_RUN_RUN_STATE_H_
+#define TARNIX_RUN_RUN_STATE_H_
+
+#include <cstdint>
+
+namespace tarnix {
+
+struct RunState {
+  double LineNumber = 0;
+  bool IndiInOrder = true;
+  bool FamInOrder = true;
+  bool HasSourceRecords = false;
+  bool HasOwnSourceRecord = false;
+  bool HasEventCitations = false;
+  double IndiCount = 0;
+  double FamCount = 0;
+  double PersonRecordCount = 0;
+  double RecordsRead = 0;
+  int16_t PassNumber = 0;
+  static constexpr int16_t MaxPasses = 200;
+  int16_t DropAfterPass = 0;
+  bool PassChanged = false;
+  double LivingCount = 0;
+  double EstimatedCount = 0;
+  double ProgressFactor = 0;
+
+  // Totals for the closing summary.
+  double PersonsRead = 0;
+  double PersonsRemoved = 0;
+  double EstimatesAdded = 0;
+  double FamiliesRemoved = 0;
+  double InconsistenciesLogged = 0;
+  int16_t EstimationPasses = 0;
+};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_RUN_RUN_STATE_H_

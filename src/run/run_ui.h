@@ -1,0 +1,80 @@
+// The user seam: everything the engine shows to or asks of the user goes
+// through RunUi. The engine composes every text; implementations only show
+// texts and return answers. Calls are synchronous and modal.
+#ifndef TARNIX_RUN_RUN_UI_H_
+#define TARNIX_RUN_RUN_UI_H_
+
+#include <string>
+
+namespace tarnix {
+
+inline constexpr const char* kProgramTitle = "TARNIX";
+inline constexpr const char* kCrLf = "\r\n";
+
+enum class MessageKind { kPlain, kCritical, kYesNo };
+
+// Answers of a message box; the values are those callers compare against.
+enum MessageAnswer : int { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
+
+enum class InconsistencyChoice : int { kQuit = 0, kContinue = 1, kIgnoreRemaining = 2 };
+enum class ReviewChoice : int { kNo = 0, kYes = 1, kYesToAllRemaining = 2 };
+enum class ReviewKind { kEstimatedBirth, kLivingPerson };
+
+class RunUi {
+ public:
+  virtual ~RunUi() = default;
+
+  // Shows a modal message box; returns kAnswerOk, kAnswerYes or kAnswerNo.
+  virtual int ShowMessage(const std::string& text, MessageKind kind,
+                          const std::string& title = kProgramTitle) = 0;
+  virtual void SetProgressCaption(const std::string& caption) = 0;
+  // percent from 0 to 100.
+  virtual void SetProgressValue(float percent) = 0;
+  virtual void RedrawMainWindow() = 0;
+
+  virtual InconsistencyChoice AskInterRecordInconsistency(const std::string& text) = 0;
+  // birth and death hold the proposals on entry and the user's texts on
+  // return (unchanged when the dialog is closed; untouched after Quit).
+  virtual InconsistencyChoice AskIntraRecordInconsistency(const std::string& text,
+                                                          std::string* birth,
+                                                          std::string* death) = 0;
+  virtual ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) = 0;
+};
+
+// Fixed texts of the three engine dialogs, shared by every front end.
+namespace dialog_text {
+inline constexpr const char* kInterCaption = "INCONSISTENT DATE OR RELATIONSHIP";
+inline constexpr const char* kInterContinue = "&Continue Regardless";
+inline constexpr const char* kInterQuit = "&Quit";
+inline constexpr const char* kIgnoreRemaining = "Continue and &Ignore all Remaining Errors";
+inline constexpr const char* kIntraCaption = "INCONSISTENT DATES";
+inline constexpr const char* kIntraContinue = "&Continue";
+inline constexpr const char* kIntraQuit = "&Quit";
+inline constexpr const char* kBirthLabel = "Actual or estimated &birth year:";
+inline constexpr const char* kDeathLabel = "Actual or estimated &death year:";
+inline constexpr const char* kIntraNote =
+    "You may revise the dates here and continue. However, the original dates will be "
+    "copied to the new GEDCOM.";
+inline constexpr const char* kReviewYes = "&Yes";
+inline constexpr const char* kReviewNo = "&No";
+inline constexpr const char* kReviewYesToAll = "Yes to &all remaining";
+
+struct ReviewTexts {
+  const char* caption;
+  const char* question;
+  int help_text, help_yes, help_no, help_yes_to_all;
+};
+inline ReviewTexts ForReview(ReviewKind kind) {
+  if (kind == ReviewKind::kEstimatedBirth) {
+    return {"ADDING ESTIMATED BIRTH DATE",
+            "Do you wish to add this birth date to this person in the output GEDCOM?", 601, 602,
+            603, 604};
+  }
+  return {"DELETING LIVING PERSON", "Do you wish to delete this person from the output GEDCOM?",
+          501, 502, 503, 504};
+}
+}  // namespace dialog_text
+
+}  // namespace tarnix
+
+#endif  // TARNIX_RUN_RUN_UI_H_

@@ -1,0 +1,119 @@
+// The four scratch tables of a run: fixed-length records on disk, appended in
+// input order, sorted once by xref id, then read and rewritten in place by
+// record number. Memory use does not grow with the number of records.
+#ifndef TARNIX_TABLES_TABLES_H_
+#define TARNIX_TABLES_TABLES_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "gedcom/xref_key.h"
+#include "run/status.h"
+
+namespace tarnix {
+
+class FileSystem;
+class RandomAccessFile;
+class RunUi;
+
+// Record numbers count from 1; 0 means absent.
+using RecordNumber = int64_t;
+
+// 38 bytes on disk.
+struct IndiRecord {
+  static constexpr size_t kEncodedLength = 38;
+  XrefKey XrefId = kBlankKey;
+  float BirthHigh = 0;
+  int16_t BirthAfter = 0;
+  float BirthLow = 0;
+  int16_t BirthBefore = 0;
+  float DeathYear = 0;
+  int16_t DeathAfter = 0;
+  void EncodeTo(char* out) const;
+  static IndiRecord Decode(const char* in);
+};
+
+inline constexpr int kMaxChildren = 20;
+
+// 472 bytes on disk.
+struct FamRecord {
+  static constexpr size_t kEncodedLength = 472;
+  XrefKey XrefId = kBlankKey;
+  float MarrYear = 0;
+  int16_t MarrUnknown = 0;
+  int16_t MarrAfter = 0;
+  int16_t MarrBefore = 0;
+  XrefKey HusbandId = kBlankKey;
+  XrefKey WifeId = kBlankKey;
+  int16_t ChildCount = 0;
+  XrefKey ChildIds[kMaxChildren] = {kBlankKey, kBlankKey, kBlankKey, kBlankKey, kBlankKey,
+                                    kBlankKey, kBlankKey, kBlankKey, kBlankKey, kBlankKey,
+                                    kBlankKey, kBlankKey, kBlankKey, kBlankKey, kBlankKey,
+                                    kBlankKey, kBlankKey, kBlankKey, kBlankKey, kBlankKey};
+  void EncodeTo(char* out) const;
+  static FamRecord Decode(const char* in);
+};
+
+// 28 bytes on disk.
+struct IndOmiRecord {
+  static constexpr size_t kEncodedLength = 28;
+  XrefKey XrefId = kBlankKey;
+  double IndiRecordNo = 0;  // 0 = leave out; > 0 = IndiTable record with the estimate
+  void EncodeTo(char* out) const;
+  static IndOmiRecord Decode(const char* in);
+};
+
+// 20 bytes on disk.
+struct FamOmiRecord {
+  static constexpr size_t kEncodedLength = 20;
+  XrefKey XrefId = kBlankKey;
+  void EncodeTo(char* out) const;
+  static FamOmiRecord Decode(const char* in);
+};
+
+// One table file of records of one layout. Not copyable; one record buffer,
+// overwritten by every read and search.
+template <class Record>
+class RecordTable {
+ public:
+  RecordTable();
+  ~RecordTable();
+  RecordTable(const RecordTable&) = delete;
+  RecordTable& operator=(const RecordTable&) = delete;
+
+  // Deletes an old file of the name and opens a new, empty one.
+  Status Create(FileSystem* fs, const std::string& path);
+  Status AppendRecord(const Record& record);
+  // REQUIRES: 1 <= n <= RecordCount().
+  Status ReadRecord(RecordNumber n, Record* record);
+  Status WriteRecord(RecordNumber n, const Record& record);
+  RecordNumber RecordCount() const;
+  // Sorts ascending by XrefId, showing caption and progress 0..100.
+  // REQUIRES: RecordCount() >= 2.
+  Status SortByXrefId(RunUi* ui, const std::string& caption);
+  // Fixes the search bound at RecordCount() + 1 (call once the table is complete).
+  void SetSearchBound();
+  // Binary search below the bound; *found is the record number or 0. The
+  // record found is left in buffer().
+  Status FindXrefId(const XrefKey& id, RecordNumber* found);
+  const Record& buffer() const { return buffer_; }
+  // Writes out anything cached and closes the file. Safe to call twice.
+  Status Close();
+  bool is_open() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+  Record buffer_;
+  RecordNumber search_bound_ = 1;
+};
+
+class IndiTable : public RecordTable<IndiRecord> {};
+class FamTable : public RecordTable<FamRecord> {};
+class IndOmiTable : public RecordTable<IndOmiRecord> {};
+class FamOmiTable : public RecordTable<FamOmiRecord> {};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_TABLES_TABLES_H_

@@ -1,0 +1,179 @@
+#include "support/mem_file_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnix {
+
+struct MemFileSystem::Shared {
+  std::map<std::string, std::shared_ptr<std::string>> files;
+  std::set<std::string> failing_reads;
+  std::set<std::string> locks;
+  long fail_from = 0;
+  long writes = 0;
+
+  Status CountWrite(const std::string& path) {
+    ++writes;
+    if (fail_from > 0 && writes >= fail_from) return Status::DiskFull(path + ": no space left");
+    return Status::Ok();
+  }
+};
+
+namespace {
+
+using Shared = MemFileSystem::Shared;
+
+class MemSequential final : public SequentialFile {
+ public:
+  MemSequential(std::shared_ptr<Shared> shared, std::string path, std::shared_ptr<std::string> data)
+      : shared_(std::move(shared)), path_(std::move(path)), data_(std::move(data)) {}
+  Status Read(char* buf, size_t n, size_t* got) override {
+    if (shared_->failing_reads.count(path_)) return Status::IoError(path_ + ": read error");
+    size_t k = std::min(n, data_->size() - pos_);
+    std::memcpy(buf, data_->data() + pos_, k);
+    pos_ += k;
+    *got = k;
+    return Status::Ok();
+  }
+  Status Rewind() override {
+    pos_ = 0;
+    return Status::Ok();
+  }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
+  std::shared_ptr<std::string> data_;
+  size_t pos_ = 0;
+};
+
+class MemWritable final : public WritableFile {
+ public:
+  MemWritable(std::shared_ptr<Shared> shared, std::string path, std::shared_ptr<std::string> data)
+      : shared_(std::move(shared)), path_(std::move(path)), data_(std::move(data)) {}
+  Status Append(std::string_view d) override {
+    if (closed_) return Status::IoError(path_ + ": file is closed");
+    Status s = shared_->CountWrite(path_);
+    if (!s.ok()) return s;
+    data_->append(d);
+    return Status::Ok();
+  }
+  Status Close() override {
+    closed_ = true;
+    return Status::Ok();
+  }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
+  std::shared_ptr<std::string> data_;
+  bool closed_ = false;
+};
+
+class MemRandom final : public RandomAccessFile {
+ public:
+  MemRandom(std::shared_ptr<Shared> shared, std::string path, std::shared_ptr<std::string> data)
+      : shared_(std::move(shared)), path_(std::move(path)), data_(std::move(data)) {}
+  Status ReadAt(uint64_t offset, size_t n, char* buf) override {
+    if (shared_->failing_reads.count(path_)) return Status::IoError(path_ + ": read error");
+    if (offset + n > data_->size()) return Status::IoError(path_ + ": read past the end");
+    std::memcpy(buf, data_->data() + offset, n);
+    return Status::Ok();
+  }
+  Status WriteAt(uint64_t offset, std::string_view d) override {
+    Status s = shared_->CountWrite(path_);
+    if (!s.ok()) return s;
+    if (data_->size() < offset + d.size()) data_->resize(offset + d.size());
+    std::memcpy(data_->data() + offset, d.data(), d.size());
+    return Status::Ok();
+  }
+  uint64_t Size() const override { return data_->size(); }
+  Status Close() override { return Status::Ok(); }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
+  std::shared_ptr<std::string> data_;
+};
+
+class MemLock final : public FileLock {
+ public:
+  MemLock(std::shared_ptr<Shared> shared, std::string path)
+      : shared_(std::move(shared)), path_(std::move(path)) {}
+  ~MemLock() override { shared_->locks.erase(path_); }
+
+ private:
+  std::shared_ptr<Shared> shared_;
+  std::string path_;
+};
+
+}  // namespace
+
+MemFileSystem::MemFileSystem() : shared_(std::make_shared<Shared>()) {}
+MemFileSystem::~MemFileSystem() = default;
+
+void MemFileSystem::SetFile(const std::string& path, std::string contents) {
+  shared_->files[path] = std::make_shared<std::string>(std::move(contents));
+}
+bool MemFileSystem::HasFile(const std::string& path) const { return shared_->files.count(path) > 0; }
+std::string MemFileSystem::GetFile(const std::string& path) const {
+  auto it = shared_->files.find(path);
+  return it == shared_->files.end() ? std::string() : *it->second;
+}
+std::set<std::string> MemFileSystem::Paths() const {
+  std::set<std::string> out;
+  for (const auto& [path, data] : shared_->files) out.insert(path);
+  return out;
+}
+void MemFileSystem::FailWritesFrom(long nth) {
+  shared_->fail_from = nth == 0 ? 0 : shared_->writes + nth;
+}
+void MemFileSystem::FailReadsOf(const std::string& path) { shared_->failing_reads.insert(path); }
+long MemFileSystem::writes() const { return shared_->writes; }
+
+Status MemFileSystem::OpenSequential(const std::string& path,
+                                     std::unique_ptr<SequentialFile>* out) {
+  auto it = shared_->files.find(path);
+  if (it == shared_->files.end()) return Status::IoError(path + ": No such file or directory");
+  *out = std::make_unique<MemSequential>(shared_, path, it->second);
+  return Status::Ok();
+}
+Status MemFileSystem::CreateWritable(const std::string& path,
+                                     std::unique_ptr<WritableFile>* out) {
+  auto data = std::make_shared<std::string>();
+  shared_->files[path] = data;
+  *out = std::make_unique<MemWritable>(shared_, path, data);
+  return Status::Ok();
+}
+Status MemFileSystem::OpenRandomAccess(const std::string& path, bool create,
+                                       std::unique_ptr<RandomAccessFile>* out) {
+  auto it = shared_->files.find(path);
+  if (create || it == shared_->files.end()) {
+    if (!create) return Status::IoError(path + ": No such file or directory");
+    shared_->files[path] = std::make_shared<std::string>();
+    it = shared_->files.find(path);
+  }
+  *out = std::make_unique<MemRandom>(shared_, path, it->second);
+  return Status::Ok();
+}
+Status MemFileSystem::FileSize(const std::string& path, uint64_t* size) {
+  auto it = shared_->files.find(path);
+  if (it == shared_->files.end()) return Status::IoError(path + ": No such file or directory");
+  *size = it->second->size();
+  return Status::Ok();
+}
+Status MemFileSystem::Delete(const std::string& path) {
+  if (shared_->files.erase(path) == 0) return Status::IoError(path + ": No such file or directory");
+  return Status::Ok();
+}
+bool MemFileSystem::Exists(const std::string& path) { return shared_->files.count(path) > 0; }
+bool MemFileSystem::SameFile(const std::string& a, const std::string& b) {
+  return a == b && Exists(a);
+}
+Status MemFileSystem::Lock(const std::string& path, std::unique_ptr<FileLock>* out) {
+  if (!shared_->locks.insert(path).second) return Status::IoError(path + ": locked");
+  *out = std::make_unique<MemLock>(shared_, path);
+  return Status::Ok();
+}
+
+}  // namespace tarnix

@@ -1,0 +1,53 @@
+// MemFileSystem: an in-memory FileSystem for tests. Files are byte strings
+// keyed by path. Faults can be injected: the Nth write (counting every Append
+// and WriteAt) fails as a full disk, reads of a named file fail.
+#ifndef TARNIX_TESTS_SUPPORT_MEM_FILE_SYSTEM_H_
+#define TARNIX_TESTS_SUPPORT_MEM_FILE_SYSTEM_H_
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "run/file_system.h"
+
+namespace tarnix {
+
+class MemFileSystem : public FileSystem {
+ public:
+  MemFileSystem();
+  ~MemFileSystem() override;
+
+  // Test access to the files.
+  void SetFile(const std::string& path, std::string contents);
+  bool HasFile(const std::string& path) const;
+  std::string GetFile(const std::string& path) const;  // "" when absent
+  std::set<std::string> Paths() const;
+
+  // The write with this 1-based number (from now on) and every later one fails
+  // as a full disk; 0 turns the fault off.
+  void FailWritesFrom(long nth);
+  // Every read of this path fails with an IoError.
+  void FailReadsOf(const std::string& path);
+  long writes() const;
+
+  Status OpenSequential(const std::string& path, std::unique_ptr<SequentialFile>* out) override;
+  Status CreateWritable(const std::string& path, std::unique_ptr<WritableFile>* out) override;
+  Status OpenRandomAccess(const std::string& path, bool create,
+                          std::unique_ptr<RandomAccessFile>* out) override;
+  Status FileSize(const std::string& path, uint64_t* size) override;
+  Status Delete(const std::string& path) override;
+  bool Exists(const std::string& path) override;
+  bool SameFile(const std::string& a, const std::string& b) override;
+  Status Lock(const std::string& path, std::unique_ptr<FileLock>* out) override;
+  std::string CurrentFolder() override { return "/work"; }
+
+  struct Shared;
+
+ private:
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_TESTS_SUPPORT_MEM_FILE_SYSTEM_H_
