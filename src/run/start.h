@@ -1,0 +1,47 @@
+// The Start command: checks the file names, prepares the settings for a run,
+// hands the forced-living list to the run and runs it. Shared by every front
+// end; the front end has already set InGEDFile, OutGEDFile and SideFileFolder.
+#ifndef TARNIX_RUN_START_H_
+#define TARNIX_RUN_START_H_
+
+#include <string>
+#include <vector>
+
+#include "gedcom/xref_key.h"
+#include "run/run_settings.h"
+#include "run/run_state.h"
+
+namespace tarnix {
+
+class FileSystem;
+class RunUi;
+
+struct StartRequest {
+  float living_year = 0;
+  RunOptions options;
+  // Forced-living entries in the list's order, each already a 20-character key.
+  std::vector<XrefKey> forced_living;
+};
+
+enum class RunEnd {
+  kNotStarted,  // a name check failed or the working folder is busy; message shown
+  kDone,        // the run ended with "Done!"
+  kFailed,      // the run ended any other way; its message was shown
+  kEndProgram,  // the forced-living list could not be handed over; the program must end
+};
+
+struct StartResult {
+  RunEnd end = RunEnd::kNotStarted;
+  RunState state;  // the run's final state (counts for a summary)
+};
+
+StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui, FileSystem* fs);
+
+// The file-chooser rejection test: true when the upper-cased path contains a
+// scratch-file mark ("#.$EQ", "#.R&D") or one of the three side-file paths
+// compared without regard to case.
+bool IsRejectedGedcomName(const std::string& path, const RunSettings& settings);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_RUN_START_H_
