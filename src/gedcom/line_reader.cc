@@ -176,6 +176,12 @@ Status GedcomLineReader::Reopen() {
   return read_status_;
 }
 
+float InputProgress(uint64_t consumed, double progress_factor) {
+  uint64_t blocks = (consumed + 127) / 128;
+  if (blocks == 0) blocks = 1;
+  return static_cast<float>(static_cast<double>(blocks - 1) * progress_factor);
+}
+
 Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
                   GedcomLineTokens* tokens) {
   state->LineNumber = 1;

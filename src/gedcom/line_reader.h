@@ -72,6 +72,11 @@ class GedcomLineReader {
   std::string last_line_;
 };
 
+// The progress value after `consumed` bytes of the input: whole 128-byte
+// blocks, a partly consumed one counting as whole, less one, times the factor
+// (12800 / input length).
+float InputProgress(uint64_t consumed, double progress_factor);
+
 // The header step: reads and checks line 1 (a "HEAD" line), skips the header's
 // lines, and returns the first level-0 line with two or more fields in *line
 // (tokens view *line). Advances state->LineNumber as it reads.

@@ -1,0 +1,30 @@
+// The extraction pass: reads the input from the first level-0 record after the
+// header to the trailer, fills IndiTable and FamTable in input order and writes
+// the person work file.
+#ifndef TARNIX_GEDCOM_FIRST_PASS_H_
+#define TARNIX_GEDCOM_FIRST_PASS_H_
+
+#include <string>
+
+#include "run/status.h"
+
+namespace tarnix {
+
+struct RunContext;
+class GedcomLineReader;
+struct GedcomLineTokens;
+class LineWriter;
+
+// REQUIRES: *line / *tokens hold the first level-0 line after the header;
+// ctx->indi and ctx->fam are created and empty; ctx->ind_omi holds the sorted
+// forced-living list when settings.ForcedLivingPresent; work_file is the
+// CurrentWorkFile open for writing. Returns at the trailer (a level-0 line of
+// exactly two fields, TRLR). Sets the order and source flags and
+// PersonRecordCount of ctx->state. An InputError carries the failing line's
+// text; ctx->state.LineNumber is its number.
+Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
+                         GedcomLineTokens* tokens, LineWriter* work_file);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_GEDCOM_FIRST_PASS_H_

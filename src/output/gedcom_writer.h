@@ -1,0 +1,22 @@
+// The output writer: copies the input GEDCOM to the output, leaving out
+// omitted records and links to them, inserting estimated birth dates and the
+// program's own source record, and shows "Done!".
+#ifndef TARNIX_OUTPUT_GEDCOM_WRITER_H_
+#define TARNIX_OUTPUT_GEDCOM_WRITER_H_
+
+#include "run/status.h"
+
+namespace tarnix {
+
+struct RunContext;
+class GedcomLineReader;
+class LineWriter;
+
+// REQUIRES: `input` reopened at its beginning in the run's line-ending mode;
+// the omitted lists prepared. Sets the input progress value at every level-0
+// line. Writes CR LF line ends.
+Status WriteOutputGedcom(RunContext* ctx, GedcomLineReader* input, LineWriter* output);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_OUTPUT_GEDCOM_WRITER_H_

@@ -1,0 +1,330 @@
+#include "run/run_driver.h"
+
+#include <cmath>
+
+#include "estimate/error_log.h"
+#include "estimate/estimation_pass.h"
+#include "gedcom/first_pass.h"
+#include "gedcom/gedcom_line.h"
+#include "gedcom/line_reader.h"
+#include "output/final_pass.h"
+#include "output/gedcom_writer.h"
+#include "run/file_system.h"
+#include "run/line_writer.h"
+#include "run/run_ui.h"
+#include "tables/tables.h"
+
+namespace tarnix {
+namespace {
+
+constexpr const char* kCaptionReading = "Reading data from Input GEDCOM.";
+constexpr const char* kCaptionSortIndi = "Sorting the individuals in the Input GEDCOM.";
+constexpr const char* kCaptionSortFam = "Sorting the families in the Input GEDCOM.";
+constexpr const char* kCaptionSortOmitted = "Sorting the list of omitted persons.";
+constexpr const char* kCaptionOutput = "Creating the Output GEDCOM.";
+constexpr size_t kMaxShownLine = 255;
+
+std::string WholeNumber(double x) {
+  return std::to_string(static_cast<long long>(std::floor(x)));
+}
+
+}  // namespace
+
+std::string InputFailureMessage(bool used_up, double line_number) {
+  return std::string(used_up ? "Unexpected end of file in input GEDCOM at line # "
+                             : "Unexpected data read from input GEDCOM at line # ") +
+         WholeNumber(line_number) + ".";
+}
+
+RunDriver::RunDriver(RunSettings* settings, RunUi* ui, FileSystem* fs,
+                     std::unique_ptr<IndOmiTable> forced_living)
+    : settings_(settings),
+      ui_(ui),
+      fs_(fs),
+      ctx_{*settings, state_, *ui, *fs},
+      ind_omi_(std::move(forced_living)) {}
+
+RunDriver::~RunDriver() { CloseAll(); }
+
+bool RunDriver::Run() {
+  Status s = Open();
+  if (s.ok()) s = ReadAndExtract();
+  if (s.ok()) s = SortTables();
+  if (s.ok()) s = RunEstimationPasses();
+  if (s.ok()) s = RunFinal();
+  if (s.ok()) s = WriteOutput();
+  if (!s.ok()) {
+    ReportFailure(s);
+    return false;
+  }
+  FinishRun();
+  return true;
+}
+
+Status RunDriver::CreateWriter(const std::string& path, std::unique_ptr<LineWriter>* out) {
+  std::unique_ptr<WritableFile> file;
+  Status s = fs_->CreateWritable(path, &file);
+  if (s.ok()) *out = std::make_unique<LineWriter>(std::move(file));
+  return s;
+}
+
+Status RunDriver::OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out) {
+  std::unique_ptr<SequentialFile> file;
+  Status s = fs_->OpenSequential(settings_->ScratchPath(settings_->CurrentWorkFile), &file);
+  if (!s.ok()) return s;
+  *out = std::make_unique<GedcomLineReader>(std::move(file));
+  (*out)->SetMode(LineEndingMode::kCrLfMode);
+  return Status::Ok();
+}
+
+Status RunDriver::Open() {
+  std::unique_ptr<SequentialFile> file;
+  Status s = fs_->OpenSequential(settings_->InGEDFile, &file);
+  if (s.ok()) s = fs_->FileSize(settings_->InGEDFile, &input_length_);
+  if (!s.ok()) return s;
+  input_ = std::make_unique<GedcomLineReader>(std::move(file));
+  state_.LineNumber = 0;
+  if (input_length_ == 0) return Status::InputError("");
+
+  DeleteQuietly(settings_->AliveFilePath);
+  DeleteQuietly(settings_->EstimatesFilePath);
+  DeleteQuietly(settings_->ErrorsFilePath);
+
+  s = CreateWriter(settings_->ScratchPath(settings_->CurrentWorkFile), &work_out_);
+  if (!s.ok()) return s;
+  indi_ = std::make_unique<IndiTable>();
+  fam_ = std::make_unique<FamTable>();
+  s = indi_->Create(fs_, settings_->ScratchPath(kIndiTableName));
+  if (s.ok()) s = fam_->Create(fs_, settings_->ScratchPath(kFamTableName));
+  if (!s.ok()) return s;
+  ctx_.indi = indi_.get();
+  ctx_.fam = fam_.get();
+  if (settings_->ErrorsFile) {
+    std::unique_ptr<WritableFile> log_file;
+    s = fs_->CreateWritable(settings_->ErrorsFilePath, &log_file);
+    if (!s.ok()) return s;
+    error_log_ = std::make_unique<ErrorLog>(std::move(log_file));
+    ctx_.error_log = error_log_.get();
+  }
+  state_.IndiInOrder = state_.FamInOrder = true;
+
+  if (settings_->ForcedLivingPresent && ind_omi_) {
+    ctx_.ind_omi = ind_omi_.get();
+    if (settings_->ForcedLivingCount >= 2) {
+      s = ind_omi_->SortByXrefId(ui_, kCaptionSortOmitted);
+      if (!s.ok()) return s;
+    }
+    ind_omi_->SetSearchBound();
+  }
+  return Status::Ok();
+}
+
+Status RunDriver::ReadAndExtract() {
+  state_.ProgressFactor = 12800.0 / static_cast<double>(input_length_);
+  ui_->SetProgressCaption(kCaptionReading);
+  ui_->SetProgressValue(0);
+  state_.LineNumber = 1;
+  state_.PersonRecordCount = 0;
+  state_.HasSourceRecords = state_.HasOwnSourceRecord = state_.HasEventCitations = false;
+
+  std::string line;
+  GedcomLineTokens tokens;
+  Status s = ReadHeader(input_.get(), &state_, &line, &tokens);
+  if (s.ok()) s = RunExtractionPass(&ctx_, input_.get(), &line, &tokens, work_out_.get());
+  if (!s.ok()) return s;
+
+  // The input stays readable for the output phase; it is reopened there.
+  s = work_out_->Close();
+  work_out_.reset();
+  if (s.ok() && ind_omi_) {
+    s = ind_omi_->Close();
+    ind_omi_.reset();
+    ctx_.ind_omi = nullptr;
+  }
+  return s;
+}
+
+Status RunDriver::SortTables() {
+  state_.IndiCount = static_cast<double>(indi_->RecordCount());
+  state_.FamCount = static_cast<double>(fam_->RecordCount());
+  state_.PersonsRead = state_.IndiCount;
+  Status s;
+  if (state_.IndiCount >= 2 && !state_.IndiInOrder) s = indi_->SortByXrefId(ui_, kCaptionSortIndi);
+  if (s.ok() && state_.FamCount >= 2 && !state_.FamInOrder) {
+    s = fam_->SortByXrefId(ui_, kCaptionSortFam);
+  }
+  if (!s.ok()) return s;
+  indi_->SetSearchBound();
+  fam_->SetSearchBound();
+  PrepareEstimation(&ctx_);
+  state_.PassNumber = 0;
+  return Status::Ok();
+}
+
+Status RunDriver::RunEstimationPasses() {
+  do {
+    state_.PassNumber += 1;
+    ui_->SetProgressCaption("Analyzing and calculating dates (pass #" +
+                            std::to_string(state_.PassNumber) + ").");
+    ui_->SetProgressValue(0);
+    state_.ProgressFactor =
+        state_.PersonRecordCount > 0 ? 100.0 / state_.PersonRecordCount : 0.0;
+    state_.PassChanged = false;
+    state_.LivingCount = state_.EstimatedCount = 0;
+    state_.PersonRecordCount = state_.RecordsRead = 0;
+
+    Status s = CreateWriter(settings_->ScratchPath(settings_->NextWorkFile), &work_out_);
+    if (s.ok()) s = OpenWorkFileForReading(&work_in_);
+    if (s.ok()) s = RunEstimationPass(&ctx_, work_in_.get(), work_out_.get());
+    if (!s.ok()) return s;
+    work_in_.reset();
+    s = work_out_->Close();
+    work_out_.reset();
+    if (!s.ok()) return s;
+    std::swap(settings_->CurrentWorkFile, settings_->NextWorkFile);
+  } while (state_.PassNumber < RunState::MaxPasses && state_.PassChanged);
+  state_.EstimationPasses = state_.PassNumber;
+  return Status::Ok();
+}
+
+Status RunDriver::RunFinal() {
+  Status s = fs_->Delete(settings_->ScratchPath(settings_->NextWorkFile));
+  if (!s.ok()) return s;
+  if (error_log_) {
+    s = error_log_->Close();
+    error_log_.reset();
+    ctx_.error_log = nullptr;
+    if (!s.ok()) return s;
+  }
+  state_.PassNumber += 1;
+  ui_->SetProgressCaption("Analyzing and calculating dates (final pass #" +
+                          std::to_string(state_.PassNumber) + ").");
+  ui_->SetProgressValue(0);
+  state_.ProgressFactor = state_.PersonRecordCount > 0 ? 100.0 / state_.PersonRecordCount : 0.0;
+  state_.PersonRecordCount = 0;
+
+  s = OpenWorkFileForReading(&work_in_);
+  if (s.ok() && settings_->AliveFile) s = CreateWriter(settings_->AliveFilePath, &alive_);
+  if (s.ok() && settings_->EstimatesFile) s = CreateWriter(settings_->EstimatesFilePath, &dates_);
+  if (!s.ok()) return s;
+  ind_omi_ = std::make_unique<IndOmiTable>();
+  fam_omi_ = std::make_unique<FamOmiTable>();
+  s = ind_omi_->Create(fs_, settings_->ScratchPath(kIndOmiTableName));
+  if (s.ok()) s = fam_omi_->Create(fs_, settings_->ScratchPath(kFamOmiTableName));
+  if (!s.ok()) return s;
+  ctx_.ind_omi = ind_omi_.get();
+  ctx_.fam_omi = fam_omi_.get();
+  state_.RecordsRead = 0;
+
+  s = RunFinalPass(&ctx_, work_in_.get(), alive_.get(), dates_.get());
+  if (!s.ok()) return s;
+  if (settings_->ReviewLivingRequested || settings_->ReviewEstimatesRequested) {
+    ui_->RedrawMainWindow();
+  }
+  s = fam_->Close();
+  fam_.reset();
+  ctx_.fam = nullptr;
+  if (s.ok()) s = fs_->Delete(settings_->ScratchPath(kFamTableName));
+  work_in_.reset();
+  if (s.ok()) s = fs_->Delete(settings_->ScratchPath(settings_->CurrentWorkFile));
+  for (auto* list : {&alive_, &dates_}) {
+    if (*list) {
+      Status c = (*list)->Close();
+      if (s.ok()) s = c;
+      list->reset();
+    }
+  }
+  if (s.ok()) s = PrepareOmittedLists(&ctx_);
+  return s;
+}
+
+Status RunDriver::WriteOutput() {
+  Status s = input_->Reopen();
+  if (s.ok()) s = CreateWriter(settings_->OutGEDFile, &output_);
+  if (!s.ok()) return s;
+  state_.ProgressFactor = 12800.0 / static_cast<double>(input_length_);
+  ui_->SetProgressCaption(kCaptionOutput);
+  ui_->SetProgressValue(0);
+  s = WriteOutputGedcom(&ctx_, input_.get(), output_.get());
+  if (s.ok()) s = output_->Close();
+  return s;
+}
+
+void RunDriver::ReportFailure(const Status& s) {
+  switch (s.kind()) {
+    case Status::Kind::kInputError:
+      ReportInputFailure(s);
+      FinishRun();
+      return;
+    case Status::Kind::kBrokenLink:
+    case Status::Kind::kUserQuit:
+      FinishRun();
+      return;
+    case Status::Kind::kDiskFull:
+      ui_->ShowMessage("Insufficient disk space.", MessageKind::kCritical, kProgramTitle);
+      break;
+    default:
+      ui_->ShowMessage(s.message() + kCrLf + "Processing cannot continue.",
+                       MessageKind::kCritical, kProgramTitle);
+      break;
+  }
+  AbortCleanup();
+}
+
+void RunDriver::ReportInputFailure(const Status& s) {
+  bool used_up = !input_ || input_->UsedUp();
+  std::string message = InputFailureMessage(used_up, state_.LineNumber);
+  std::string shown = s.message().substr(0, kMaxShownLine);
+  if (error_log_) {
+    error_log_->WriteLine(message);
+    error_log_->WriteLine(shown);
+  }
+  ui_->ShowMessage(message + kCrLf + shown, MessageKind::kCritical, kProgramTitle);
+}
+
+void RunDriver::CloseAll() {
+  input_.reset();
+  work_in_.reset();
+  for (auto* w : {&work_out_, &alive_, &dates_, &output_}) {
+    if (*w) (void)(*w)->Close();
+    w->reset();
+  }
+  if (error_log_) (void)error_log_->Close();
+  error_log_.reset();
+  if (indi_) (void)indi_->Close();
+  if (fam_) (void)fam_->Close();
+  if (ind_omi_) (void)ind_omi_->Close();
+  if (fam_omi_) (void)fam_omi_->Close();
+  indi_.reset();
+  fam_.reset();
+  ind_omi_.reset();
+  fam_omi_.reset();
+  ctx_.indi = nullptr;
+  ctx_.fam = nullptr;
+  ctx_.ind_omi = nullptr;
+  ctx_.fam_omi = nullptr;
+  ctx_.error_log = nullptr;
+}
+
+void RunDriver::DeleteQuietly(const std::string& path) {
+  if (fs_->Exists(path)) (void)fs_->Delete(path);
+}
+
+void RunDriver::FinishRun() {
+  CloseAll();
+  for (const std::string& name :
+       {settings_->NextWorkFile, settings_->CurrentWorkFile, std::string(kIndiTableName),
+        std::string(kFamTableName), std::string(kIndOmiTableName), std::string(kFamOmiTableName)}) {
+    DeleteQuietly(settings_->ScratchPath(name));
+  }
+}
+
+void RunDriver::AbortCleanup() {
+  CloseAll();
+  DeleteQuietly(settings_->OutGEDFile);
+  DeleteQuietly(settings_->AliveFilePath);
+  DeleteQuietly(settings_->EstimatesFilePath);
+  FinishRun();
+}
+
+}  // namespace tarnix

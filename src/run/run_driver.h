@@ -1,0 +1,77 @@
+// RunDriver: carries one run from the input GEDCOM to the output GEDCOM through
+// its phases, owns the run's files, and ends every run: the finish, input
+// failures and system failures, each shown to the user before Run returns.
+#ifndef TARNIX_RUN_RUN_DRIVER_H_
+#define TARNIX_RUN_RUN_DRIVER_H_
+
+#include <memory>
+#include <string>
+
+#include "run/run_context.h"
+#include "run/run_settings.h"
+#include "run/run_state.h"
+#include "run/status.h"
+
+namespace tarnix {
+
+class FileSystem;
+class GedcomLineReader;
+class LineWriter;
+class RunUi;
+
+class RunDriver {
+ public:
+  // forced_living: the forced-living list, open and filled, or null when the
+  // list is empty. The driver takes it over.
+  RunDriver(RunSettings* settings, RunUi* ui, FileSystem* fs,
+            std::unique_ptr<IndOmiTable> forced_living);
+  ~RunDriver();
+
+  // Runs to the end; true when it ended with "Done!".
+  bool Run();
+  const RunState& state() const { return state_; }
+
+ private:
+  Status Open();
+  Status ReadAndExtract();
+  Status SortTables();
+  Status RunEstimationPasses();
+  Status RunFinal();
+  Status WriteOutput();
+
+  Status CreateWriter(const std::string& path, std::unique_ptr<LineWriter>* out);
+  Status OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out);
+  void ReportFailure(const Status& s);
+  void ReportInputFailure(const Status& s);
+  void CloseAll();
+  void FinishRun();
+  void AbortCleanup();
+  void DeleteQuietly(const std::string& path);
+
+  RunSettings* settings_;
+  RunUi* ui_;
+  FileSystem* fs_;
+  RunState state_;
+  RunContext ctx_;
+  uint64_t input_length_ = 0;
+
+  std::unique_ptr<GedcomLineReader> input_;
+  std::unique_ptr<LineWriter> work_out_;
+  std::unique_ptr<GedcomLineReader> work_in_;
+  std::unique_ptr<IndiTable> indi_;
+  std::unique_ptr<FamTable> fam_;
+  std::unique_ptr<IndOmiTable> ind_omi_;
+  std::unique_ptr<FamOmiTable> fam_omi_;
+  std::unique_ptr<ErrorLog> error_log_;
+  std::unique_ptr<LineWriter> alive_;
+  std::unique_ptr<LineWriter> dates_;
+  std::unique_ptr<LineWriter> output_;
+};
+
+// The texts of an input failure at a line: the message (chosen by whether the
+// input is used up) and the line text cut to 255 characters.
+std::string InputFailureMessage(bool used_up, double line_number);
+
+}  // namespace tarnix
+
+#endif  // TARNIX_RUN_RUN_DRIVER_H_

@@ -1,0 +1,102 @@
+#include "run/start.h"
+
+#include "run/file_system.h"
+#include "run/run_driver.h"
+#include "run/run_ui.h"
+#include "tables/forced_living.h"
+#include "tables/tables.h"
+
+namespace tarnix {
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+bool NamesSameFile(const RunSettings& s, FileSystem* fs) {
+  if (s.OutGEDFile == s.InGEDFile) return true;
+  // Another spelling of the same file would have the run truncate its own input.
+  return fs->Exists(s.OutGEDFile) && fs->SameFile(s.OutGEDFile, s.InGEDFile);
+}
+
+void ApplyOptions(const RunOptions& o, RunSettings* s) {
+  s->HaltAndWarn = o.halt_and_warn;
+  s->ReviewLivingRequested = o.review_living_requested;
+  s->ReviewEstimatesRequested = o.review_estimates_requested;
+  s->AliveFile = o.alive_file;
+  s->EstimatesFile = o.estimates_file;
+  s->AddEstimates = o.add_estimates;
+  s->BirthOrder = o.birth_order;
+  s->ErrorsFile = o.errors_file;
+  s->ReplaceDates = o.replace_dates;
+}
+
+}  // namespace
+
+bool IsRejectedGedcomName(const std::string& path, const RunSettings& settings) {
+  std::string upper = Upper(path);
+  if (upper.find("#.$EQ") != std::string::npos || upper.find("#.R&D") != std::string::npos) {
+    return true;
+  }
+  for (const std::string* side :
+       {&settings.AliveFilePath, &settings.EstimatesFilePath, &settings.ErrorsFilePath}) {
+    if (upper.find(Upper(*side)) != std::string::npos) return true;
+  }
+  return false;
+}
+
+StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui, FileSystem* fs) {
+  StartResult result;
+  if (settings->InGEDFile.empty() || settings->OutGEDFile.empty()) {
+    ui->ShowMessage("Input or Output File name is missing.", MessageKind::kPlain, kProgramTitle);
+    return result;
+  }
+  if (NamesSameFile(*settings, fs)) {
+    ui->ShowMessage("Output File must be different than Input File.", MessageKind::kPlain,
+                    kProgramTitle);
+    return result;
+  }
+  settings->LivingYear = request.living_year;
+  settings->StartupFolder = fs->CurrentFolder();
+  settings->AliveFilePath = JoinPath(settings->SideFileFolder, kAliveFileName);
+  settings->EstimatesFilePath = JoinPath(settings->SideFileFolder, kEstimatesFileName);
+  settings->ErrorsFilePath = JoinPath(settings->SideFileFolder, kErrorsFileName);
+  settings->NextWorkFile = kWorkFile2;
+  settings->CurrentWorkFile = kWorkFile1;
+  ApplyOptions(request.options, settings);
+  settings->ForcedLivingCount = 0;
+  settings->ForcedLivingPresent = false;
+
+  // Two runs sharing the scratch files of one folder would corrupt each other.
+  std::unique_ptr<FileLock> lock;
+  if (!fs->Lock(settings->ScratchPath(kRunLockName), &lock).ok()) {
+    ui->ShowMessage("Another TARNIX run is using the working folder " + settings->StartupFolder +
+                        "." + kCrLf + "Wait until it ends, or start from another folder.",
+                    MessageKind::kPlain, kProgramTitle);
+    return result;
+  }
+
+  std::unique_ptr<IndOmiTable> forced;
+  if (!request.forced_living.empty()) {
+    forced = std::make_unique<IndOmiTable>();
+    if (!HandForcedLivingListToRun(fs, settings, request.forced_living, forced.get()).ok()) {
+      ui->ShowMessage("Unable to open scratch files.", MessageKind::kPlain, kProgramTitle);
+      result.end = RunEnd::kEndProgram;
+      return result;
+    }
+    if (!settings->ForcedLivingPresent) forced.reset();
+  }
+
+  RunDriver driver(settings, ui, fs, std::move(forced));
+  bool done = driver.Run();
+  result.end = done ? RunEnd::kDone : RunEnd::kFailed;
+  result.state = driver.state();
+  ui->SetProgressCaption("Progress");
+  ui->SetProgressValue(0);
+  return result;
+}
+
+}  // namespace tarnix
