@@ -1,0 +1,278 @@
+#include "estimate/work_record.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "gedcom/line_reader.h"
+#include "gtest/gtest.h"
+#include "run/file_system.h"
+#include "run/line_writer.h"
+#include "support/mem_file_system.h"
+
+namespace tarnix {
+namespace {
+
+constexpr const char* kPath = "/work/#ALIVE1#.$EQ";
+
+class WorkRecordTest : public ::testing::Test {
+ protected:
+  std::string Write(const std::vector<PersonWorkRecord>& records) {
+    std::unique_ptr<WritableFile> file;
+    EXPECT_TRUE(fs_.CreateWritable(kPath, &file).ok());
+    LineWriter out(std::move(file));
+    for (const auto& r : records) WritePersonWorkRecord(r, &out);
+    EXPECT_TRUE(out.Close().ok());
+    return fs_.GetFile(kPath);
+  }
+  std::unique_ptr<GedcomLineReader> Reader(const std::string& text) {
+    fs_.SetFile(kPath, text);
+    std::unique_ptr<SequentialFile> file;
+    EXPECT_TRUE(fs_.OpenSequential(kPath, &file).ok());
+    auto reader = std::make_unique<GedcomLineReader>(std::move(file));
+    reader->SetMode(LineEndingMode::kCrLfMode);
+    return reader;
+  }
+  MemFileSystem fs_;
+};
+
+PersonWorkRecord FirstPassRecord() {
+  PersonWorkRecord r;
+  r.SexCode = "Me";
+  r.BirthHigh = 2005;
+  r.BirthAfter = 0;
+  r.DeathYear = 2105;
+  r.DeathAfter = 0;
+  r.BirthFloor = -1e9f;
+  r.BirthBefore = -1;
+  r.BirthLow = -1e9f;
+  r.FamilyCount = 2;
+  r.Name = "John /Smith/";
+  r.XrefId = MakeXrefKey("I1");
+  r.ParentFamilyId = MakeXrefKey("F9");
+  r.FamilyIds[0] = MakeXrefKey("F1");
+  r.FamilyIds[1] = MakeXrefKey("F2");
+  return r;
+}
+
+PersonWorkRecord LinkedRecord() {
+  PersonWorkRecord r = FirstPassRecord();
+  r.HasLinks = true;
+  r.BirthHigh = 1850.5f;
+  r.BirthLow = 1834.3333f;
+  r.Links.OwnRecordNo = 7;
+  SpouseFamilyLink& a = r.Links.Families[0];
+  a.FamRecordNo = 1;
+  a.MarrUnknown = 0;
+  a.MarrYear = 1875;
+  a.MarrBefore = -1;
+  a.SpouseRecordNo = 12;
+  a.SpouseMaxOlder = 30;
+  a.ChildCount = 2;
+  a.ChildRecordNo[0] = 3;
+  a.ChildRecordNo[1] = 4000000000LL;
+  SpouseFamilyLink& b = r.Links.Families[1];
+  b.FamRecordNo = 2;
+  b.MarrUnknown = -1;
+  b.ChildCount = 0;
+  ParentFamilyLink& p = r.Links.Parent;
+  p.ParentMarrYear = 1820;
+  p.ParentMarrAfter = -1;
+  p.FatherRecordNo = 5;
+  p.MotherRecordNo = 0;
+  p.SiblingCount = 3;
+  p.BirthPosition = 2;
+  p.SiblingRecordNo = {8, 0, 9};
+  return r;
+}
+
+void ExpectSame(const PersonWorkRecord& a, const PersonWorkRecord& b) {
+  EXPECT_EQ(a.SexCode, b.SexCode);
+  EXPECT_EQ(a.BirthHigh, b.BirthHigh);
+  EXPECT_EQ(a.BirthAfter, b.BirthAfter);
+  EXPECT_EQ(a.DeathYear, b.DeathYear);
+  EXPECT_EQ(a.DeathAfter, b.DeathAfter);
+  EXPECT_EQ(a.BirthFloor, b.BirthFloor);
+  EXPECT_EQ(a.BirthBefore, b.BirthBefore);
+  EXPECT_EQ(a.BirthLow, b.BirthLow);
+  EXPECT_EQ(a.FamilyCount, b.FamilyCount);
+  EXPECT_EQ(a.Name, b.Name);
+  EXPECT_EQ(a.XrefId, b.XrefId);
+  EXPECT_EQ(a.ParentFamilyId, b.ParentFamilyId);
+  for (int k = 0; k < a.FamilyCount; ++k) EXPECT_EQ(a.FamilyIds[k], b.FamilyIds[k]);
+  ASSERT_EQ(a.HasLinks, b.HasLinks);
+  if (!a.HasLinks) return;
+  EXPECT_EQ(a.Links.OwnRecordNo, b.Links.OwnRecordNo);
+  for (int k = 0; k < a.FamilyCount; ++k) {
+    const SpouseFamilyLink& x = a.Links.Families[k];
+    const SpouseFamilyLink& y = b.Links.Families[k];
+    EXPECT_EQ(x.FamRecordNo, y.FamRecordNo);
+    EXPECT_EQ(x.MarrUnknown, y.MarrUnknown);
+    EXPECT_EQ(x.MarrYear, y.MarrYear);
+    EXPECT_EQ(x.MarrAfter, y.MarrAfter);
+    EXPECT_EQ(x.MarrBefore, y.MarrBefore);
+    EXPECT_EQ(x.SpouseRecordNo, y.SpouseRecordNo);
+    EXPECT_EQ(x.SpouseMaxOlder, y.SpouseMaxOlder);
+    ASSERT_EQ(x.ChildCount, y.ChildCount);
+    for (int c = 0; c < x.ChildCount; ++c) EXPECT_EQ(x.ChildRecordNo[c], y.ChildRecordNo[c]);
+  }
+  const ParentFamilyLink& p = a.Links.Parent;
+  const ParentFamilyLink& q = b.Links.Parent;
+  EXPECT_EQ(p.ParentMarrUnknown, q.ParentMarrUnknown);
+  EXPECT_EQ(p.ParentMarrYear, q.ParentMarrYear);
+  EXPECT_EQ(p.ParentMarrAfter, q.ParentMarrAfter);
+  EXPECT_EQ(p.ParentMarrBefore, q.ParentMarrBefore);
+  EXPECT_EQ(p.FatherRecordNo, q.FatherRecordNo);
+  EXPECT_EQ(p.MotherRecordNo, q.MotherRecordNo);
+  EXPECT_EQ(p.SiblingCount, q.SiblingCount);
+  EXPECT_EQ(p.BirthPosition, q.BirthPosition);
+  for (int c = 0; c < p.SiblingCount; ++c) EXPECT_EQ(p.SiblingRecordNo[c], q.SiblingRecordNo[c]);
+}
+
+TEST_F(WorkRecordTest, FirstPassLayoutIsExact) {
+  std::string text = Write({FirstPassRecord()});
+  EXPECT_EQ(text,
+            "Me,2005,0,2105,0,-1e+09,-1,-1e+09,2\r\n"
+            "John /Smith/\r\n"
+            "                  I1\r\n"
+            "                  F9\r\n"
+            "                  F1\r\n"
+            "                  F2\r\n");
+}
+
+TEST_F(WorkRecordTest, LinkedLayoutIsExact) {
+  PersonWorkRecord r = LinkedRecord();
+  r.BirthLow = 1834;
+  r.FamilyCount = 1;
+  EXPECT_EQ(Write({r}),
+            "Me,1850.5,0,2105,0,-1e+09,-1,1834,1\r\n"
+            "John /Smith/\r\n"
+            "                  I1\r\n"
+            "                  F9\r\n"
+            "                  F1\r\n"
+            "1,0,1875,0,-1,12,30,2\r\n"
+            "3\r\n"
+            "4000000000\r\n"
+            ",\r\n"
+            "7,0,1820,-1,0,5,0,3,2\r\n"
+            "8\r\n"
+            "0\r\n"
+            "9\r\n");
+}
+
+TEST_F(WorkRecordTest, RecordsRoundTripInBothLayouts) {
+  PersonWorkRecord plain = FirstPassRecord();
+  PersonWorkRecord linked = LinkedRecord();
+  PersonWorkRecord lone = LinkedRecord();
+  lone.FamilyCount = 0;
+  lone.Links.Parent = ParentFamilyLink{};
+  lone.Name = "";  // an empty name line survives
+  auto in = Reader(Write({plain}));
+  PersonWorkRecord got;
+  ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kIdsOnly, &got).ok());
+  ExpectSame(plain, got);
+  EXPECT_TRUE(in->UsedUp());
+
+  in = Reader(Write({linked, lone, linked}));
+  for (const PersonWorkRecord* want : {&linked, &lone, &linked}) {
+    ASSERT_FALSE(in->UsedUp());
+    ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &got).ok());
+    ExpectSame(*want, got);
+  }
+  EXPECT_EQ(got.Links.TotalChildCount, 2);
+  EXPECT_TRUE(in->UsedUp());
+}
+
+TEST_F(WorkRecordTest, YearsReadBackToTheSameFloat) {
+  const float years[] = {0.0f, 1850.0f, -499.0f, 1850.5f, 1834.3333f, 1e9f, -1e9f,
+                         0.1f, 16777217.0f, 1.5e-7f, std::numeric_limits<float>::max(),
+                         std::numeric_limits<float>::denorm_min()};
+  for (float y : years) {
+    char buf[32];
+    size_t n = FormatWorkNumber(y, buf);
+    std::string_view text(buf, n);
+    float back = 0;
+    ASSERT_TRUE(ParseWorkNumber(text, &back)) << text;
+    EXPECT_EQ(std::memcmp(&back, &y, sizeof y), 0) << text;
+    if (y == std::floor(y) && std::fabs(y) < 1e6f) {
+      EXPECT_EQ(text.find('.'), std::string_view::npos) << text;
+    }
+  }
+}
+
+TEST_F(WorkRecordTest, ReaderAcceptsEveryNumberForm) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"1850", 1850},      {" 1850 ", 1850},  {"+1850", 1850}, {"-1E+09", -1e9},
+      {"-1e+09", -1e9},    {"1E9", 1e9},      {".5", 0.5},     {"-.5", -0.5},
+      {"1850.50", 1850.5}, {" -1 ", -1},      {"0", 0},        {"1.0E+3", 1000},
+  };
+  for (const Case& c : cases) {
+    double v = 0;
+    EXPECT_TRUE(ParseWorkNumber(c.text, &v)) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+  }
+  for (const char* bad : {"", " ", "x", "1850x", "1,5", "inf", "nan", "--1", "+"}) {
+    double v = 0;
+    EXPECT_FALSE(ParseWorkNumber(bad, &v)) << bad;
+  }
+}
+
+TEST_F(WorkRecordTest, ReadsForeignNumberFormsInARecord) {
+  auto in = Reader(
+      "U , 1850 ,  0,1.95E+03,0,-1E+09,-1,-1E+09, 1\r\n"
+      "Jane\r\n"
+      "                  I2\r\n"
+      "                    \r\n"
+      "                  F1\r\n"
+      " 3 ,0, 1875.0 ,0,-1, 0 ,45,1\r\n"
+      " 11 \r\n"
+      ",\r\n"
+      "+7,-1,0,0,0,0,0,0,0\r\n");
+  PersonWorkRecord r;
+  ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).ok());
+  EXPECT_EQ(r.SexCode, "U ");
+  EXPECT_EQ(r.BirthHigh, 1850);
+  EXPECT_EQ(r.DeathYear, 1950);
+  EXPECT_EQ(r.BirthFloor, -1e9f);
+  EXPECT_EQ(r.ParentFamilyId, kBlankKey);
+  EXPECT_EQ(r.Links.Families[0].FamRecordNo, 3);
+  EXPECT_EQ(r.Links.Families[0].MarrYear, 1875);
+  EXPECT_EQ(r.Links.Families[0].ChildRecordNo[0], 11);
+  EXPECT_EQ(r.Links.OwnRecordNo, 7);
+  EXPECT_EQ(r.Links.Parent.ParentMarrUnknown, -1);
+}
+
+TEST_F(WorkRecordTest, DamagedRecordsAreIoErrors) {
+  const char* cases[] = {
+      // cut short after the name
+      "U,1850,0,1950,0,1850,0,1850,0\r\nName\r\n",
+      // eight header values
+      "U,1850,0,1950,0,1850,0,1850\r\nName\r\n                  I1\r\n                    \r\n",
+      // a year that is not a number
+      "U,18x0,0,1950,0,1850,0,1850,0\r\nName\r\n                  I1\r\n                    \r\n",
+      // FamilyCount above 16
+      "U,1850,0,1950,0,1850,0,1850,17\r\nName\r\n                  I1\r\n                    \r\n",
+      // a short key line
+      "U,1850,0,1950,0,1850,0,1850,0\r\nName\r\nI1\r\n                    \r\n",
+  };
+  for (const char* text : cases) {
+    auto in = Reader(text);
+    PersonWorkRecord r;
+    Status s = ReadPersonWorkRecord(in.get(), WorkRecordLayout::kIdsOnly, &r);
+    EXPECT_TRUE(s.IsIoError()) << text;
+  }
+  // A slot whose closing "," line is missing.
+  auto in = Reader(
+      "U,1850,0,1950,0,1850,0,1850,1\r\nN\r\n                  I1\r\n                    \r\n"
+      "                  F1\r\n1,0,0,0,0,0,30,0\r\n7,0,0,0,0,0,0,0,0\r\n");
+  PersonWorkRecord r;
+  EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).IsIoError());
+}
+
+}  // namespace
+}  // namespace tarnix
