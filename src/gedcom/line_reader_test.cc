@@ -1,0 +1,167 @@
+#include "gedcom/line_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gedcom/gedcom_line.h"
+#include "run/run_state.h"
+#include "support/mem_file_system.h"
+
+namespace tarnix {
+namespace {
+
+std::unique_ptr<GedcomLineReader> ReaderOver(const std::string& bytes) {
+  MemFileSystem fs;
+  fs.SetFile("in.ged", bytes);
+  std::unique_ptr<SequentialFile> file;
+  EXPECT_TRUE(fs.OpenSequential("in.ged", &file).ok());
+  return std::make_unique<GedcomLineReader>(std::move(file));
+}
+
+// Every line the reader delivers, starting with line 1.
+std::vector<std::string> AllLines(GedcomLineReader* r) {
+  std::vector<std::string> lines;
+  std::string line;
+  if (!r->ReadFirstLine(&line).ok()) return {"<failed>"};
+  lines.push_back(line);
+  while (!r->UsedUp()) {
+    EXPECT_TRUE(r->ReadLine(&line).ok());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct ReadCase {
+  const char* name;
+  std::string bytes;
+  LineEndingMode mode;
+  std::vector<std::string> lines;
+};
+
+TEST(GedcomLineReader, LineEndConventions) {
+  const ReadCase cases[] = {
+      {"crlf", "0 HEAD\r\n1 X\r\n\r\n0 TRLR\r\n", LineEndingMode::kCrLfMode,
+       {"0 HEAD", "1 X", "", "0 TRLR"}},
+      {"lf", "0 HEAD\n1 X\n\n0 TRLR\n", LineEndingMode::kCharacterMode,
+       {"0 HEAD", "1 X", "0 TRLR"}},
+      {"lf cr", "0 HEAD\n\r1 X\n\r0 TRLR", LineEndingMode::kCharacterMode,
+       {"0 HEAD", "1 X", "0 TRLR"}},
+      {"cr", "0 HEAD\r1 X\r\r0 TRLR\r", LineEndingMode::kCharacterMode,
+       {"0 HEAD", "1 X", "0 TRLR"}},
+      {"empty line after line 1", "0 HEAD\n\n1 X\n", LineEndingMode::kCharacterMode,
+       {"0 HEAD", "1 X"}},
+      // Mixed ends: a lone LF or CR still ends the line in CR LF mode.
+      {"crlf with lone lf", "0 HEAD\r\n1 X\n0 @I1@ INDI\r0 TRLR", LineEndingMode::kCrLfMode,
+       {"0 HEAD", "1 X", "0 @I1@ INDI", "0 TRLR"}},
+      {"leading lf is part of line 1", "\n0 HEAD\n1 X", LineEndingMode::kCharacterMode,
+       {"\n0 HEAD", "1 X"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = ReaderOver(c.bytes);
+    EXPECT_EQ(AllLines(r.get()), c.lines);
+    EXPECT_EQ(r->mode(), c.mode);
+  }
+}
+
+TEST(GedcomLineReader, FirstLineOf256IsAcceptedAnd257Fails) {
+  auto ok = ReaderOver(std::string(256, 'a') + "\n1 X\n");
+  std::string line;
+  EXPECT_TRUE(ok->ReadFirstLine(&line).ok());
+  EXPECT_EQ(line.size(), 256u);
+
+  auto bad = ReaderOver(std::string(257, 'a') + "\n1 X\n");
+  Status s = bad->ReadFirstLine(&line);
+  EXPECT_TRUE(s.IsInputError());
+  EXPECT_FALSE(bad->UsedUp());
+
+  auto bad_at_end = ReaderOver(std::string(257, 'a'));
+  EXPECT_TRUE(bad_at_end->ReadFirstLine(&line).IsInputError());
+  EXPECT_TRUE(bad_at_end->UsedUp());
+}
+
+TEST(GedcomLineReader, ReadPastTheEndFailsWithTheLastLine) {
+  auto r = ReaderOver("0 HEAD\r\n0 TRLR\r\n");
+  std::string line;
+  ASSERT_TRUE(r->ReadFirstLine(&line).ok());
+  ASSERT_TRUE(r->ReadLine(&line).ok());
+  EXPECT_TRUE(r->UsedUp());
+  Status s = r->ReadLine(&line);
+  EXPECT_TRUE(s.IsInputError());
+  EXPECT_EQ(s.message(), "0 TRLR");
+}
+
+TEST(GedcomLineReader, ReopenStartsOverInTheSameMode) {
+  for (const std::string bytes : {"0 HEAD\r\n1 A\r\n", "0 HEAD\r1 A\r"}) {
+    auto r = ReaderOver(bytes);
+    std::vector<std::string> first = AllLines(r.get());
+    ASSERT_TRUE(r->Reopen().ok());
+    std::vector<std::string> again;
+    std::string line;
+    while (!r->UsedUp()) {
+      ASSERT_TRUE(r->ReadLine(&line).ok());
+      again.push_back(line);
+    }
+    EXPECT_EQ(again, first);
+  }
+}
+
+TEST(GedcomLineReader, LongCrLfFileCrossesBlocks) {
+  std::string bytes = "0 HEAD\r\n";
+  for (int i = 0; i < 20000; ++i) bytes += "1 NOTE line " + std::to_string(i) + "\r\n";
+  auto r = ReaderOver(bytes);
+  std::vector<std::string> lines = AllLines(r.get());
+  ASSERT_EQ(lines.size(), 20001u);
+  EXPECT_EQ(lines[12345], "1 NOTE line 12344");
+  EXPECT_EQ(r->consumed(), bytes.size());
+}
+
+struct HeaderCase {
+  const char* name;
+  std::string bytes;
+  bool ok;
+  double line_number;
+  bool used_up;
+};
+
+TEST(ReadHeader, ChecksLineOneAndSkipsToTheFirstRecord) {
+  const HeaderCase cases[] = {
+      {"plain", "0 HEAD\n1 SOUR X\n0 @I1@ INDI\n", true, 3, false},
+      {"bom before level", "\xEF\xBB\xBF" "0 HEAD\n0 TRLR\n", true, 2, false},
+      {"00 does not stop skipping", "0 HEAD\n00 INDI\n0 TRLR\n", true, 3, false},
+      {"one-field zero line skipped", "0 HEAD\n0\n0 TRLR\n", true, 3, false},
+      {"not a head line", "0 HEADER\n0 TRLR\n", false, 1, false},
+      {"head only crlf", "0 HEAD\r\n", false, 2, true},
+      {"head only lf", "0 HEAD\n", false, 1, true},
+      {"starts with crlf", "\r\n0 HEAD\r\n", false, 1, false},
+      {"leading lf passes", "\n0 HEAD\n0 TRLR\n", true, 2, false},
+      {"no record after header", "0 HEAD\n1 SOUR X\n", false, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = ReaderOver(c.bytes);
+    RunState state;
+    std::string line;
+    GedcomLineTokens tokens;
+    Status s = ReadHeader(r.get(), &state, &line, &tokens);
+    EXPECT_EQ(s.ok(), c.ok);
+    if (!c.ok) {
+      EXPECT_TRUE(s.IsInputError());
+      EXPECT_EQ(r->UsedUp(), c.used_up);
+    }
+    EXPECT_EQ(state.LineNumber, c.line_number);
+  }
+}
+
+TEST(InputProgress, CountsWhole128ByteBlocks) {
+  const double factor = 12800.0 / 1280;  // a 1280-byte input
+  EXPECT_FLOAT_EQ(InputProgress(0, factor), 0);
+  EXPECT_FLOAT_EQ(InputProgress(128, factor), 0);
+  EXPECT_FLOAT_EQ(InputProgress(129, factor), 10);
+  EXPECT_FLOAT_EQ(InputProgress(1280, factor), 90);
+}
+
+}  // namespace
+}  // namespace tarnix

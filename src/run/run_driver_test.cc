@@ -1,0 +1,175 @@
+// The framing of a run: Start's checks, input failures with their texts and
+// line numbers, system failures and the clean-up after every run.
+#include "run/run_driver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/start.h"
+#include "support/mem_file_system.h"
+#include "support/scripted_ui.h"
+
+namespace tarnix {
+namespace {
+
+const char* const kScratch[] = {"/work/#ALIVE1#.$EQ", "/work/#ALIVE2#.$EQ", "/work/#INDI#.R&D",
+                                "/work/#FAM#.R&D",    "/work/#INDOMI#.R&D", "/work/#FAMOMI#.R&D"};
+
+class RunDriverTest : public ::testing::Test {
+ protected:
+  RunDriverTest() : settings_(DefaultRunSettings(2026, "/work")) {
+    settings_.InGEDFile = "/data/in.ged";
+    settings_.OutGEDFile = "/out/out.ged";
+    settings_.SideFileFolder = "/out";
+    request_.living_year = 2026;
+    request_.options.halt_and_warn = false;
+    request_.options.review_living_requested = false;
+    request_.options.review_estimates_requested = false;
+  }
+
+  StartResult Run(const std::string& input) {
+    fs_.SetFile("/data/in.ged", input);
+    return Start(&settings_, request_, &ui_, &fs_);
+  }
+
+  std::string LastCritical() const {
+    for (auto it = ui_.messages.rbegin(); it != ui_.messages.rend(); ++it) {
+      if (it->kind == MessageKind::kCritical) return it->text;
+    }
+    return "<none>";
+  }
+
+  void ExpectNoScratchFiles() {
+    for (const char* path : kScratch) EXPECT_FALSE(fs_.HasFile(path)) << path;
+  }
+
+  MemFileSystem fs_;
+  ScriptedUi ui_;
+  RunSettings settings_;
+  StartRequest request_;
+};
+
+TEST_F(RunDriverTest, EmptyInputFailsAtLineZeroAndTouchesNothing) {
+  fs_.SetFile("/out/Tnxalive.txt", "old");
+  StartResult r = Run("");
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(), "Unexpected end of file in input GEDCOM at line # 0.\r\n");
+  EXPECT_EQ(ui_.messages.back().title, "TARNIX");
+  EXPECT_TRUE(fs_.HasFile("/out/Tnxalive.txt"));
+  EXPECT_FALSE(fs_.HasFile("/out/Tnxerror.log"));
+  ExpectNoScratchFiles();
+}
+
+struct InputFailureCase {
+  const char* name;
+  std::string input;
+  std::string message;
+};
+
+TEST_F(RunDriverTest, InputFailuresNameTheLine) {
+  const InputFailureCase cases[] = {
+      {"first line not HEAD", "0 @I1@ INDI\r\n0 TRLR\r\n",
+       "Unexpected data read from input GEDCOM at line # 1.\r\n0 @I1@ INDI"},
+      {"header check on input ending after line 1", "0 HEADER\r\n",
+       "Unexpected end of file in input GEDCOM at line # 1.\r\n0 HEADER"},
+      {"head line only", "0 HEAD\r\n", "Unexpected end of file in input GEDCOM at line # 2.\r\n0 HEAD"},
+      {"no trailer", "0 HEAD\r\n1 CHAR ASCII\r\n0 @N1@ NOTE x\r\n1 CONT y\r\n",
+       "Unexpected end of file in input GEDCOM at line # 5.\r\n1 CONT y"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    StartResult r = Run(c.input);
+    EXPECT_EQ(r.end, RunEnd::kFailed);
+    EXPECT_EQ(LastCritical(), c.message);
+    EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
+    ExpectNoScratchFiles();
+  }
+}
+
+TEST_F(RunDriverTest, InputFailureIsLoggedWhileTheLogIsOpen) {
+  Run("0 HEAD\r\n0 @N1@ NOTE\r\n");
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"),
+            "Unexpected end of file in input GEDCOM at line # 3.\r\n0 @N1@ NOTE\r\n");
+}
+
+TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {
+  std::string long_line = "0 @N1@ NOTE " + std::string(400, 'x');
+  Run("0 HEAD\r\n" + long_line + "\r\n");
+  EXPECT_EQ(LastCritical(), "Unexpected end of file in input GEDCOM at line # 3.\r\n" +
+                                long_line.substr(0, 255));
+}
+
+TEST_F(RunDriverTest, SideFilesOfAnEarlierRunAreDeletedWhateverTheOptions) {
+  request_.options.alive_file = request_.options.estimates_file = false;
+  request_.options.errors_file = false;
+  for (const char* name : {"/out/Tnxalive.txt", "/out/Tnxdates.txt", "/out/Tnxerror.log"}) {
+    fs_.SetFile(name, "old");
+  }
+  Run("0 HEAD\r\n");
+  for (const char* name : {"/out/Tnxalive.txt", "/out/Tnxdates.txt", "/out/Tnxerror.log"}) {
+    EXPECT_FALSE(fs_.HasFile(name)) << name;
+  }
+}
+
+TEST_F(RunDriverTest, FailingReadIsASystemFailure) {
+  fs_.FailReadsOf("/data/in.ged");
+  StartResult r = Run("0 HEAD\r\n0 TRLR\r\n");
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(), "/data/in.ged: read error\r\nProcessing cannot continue.");
+  ExpectNoScratchFiles();
+}
+
+TEST_F(RunDriverTest, MissingInputIsASystemFailure) {
+  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(),
+            "/data/in.ged: No such file or directory\r\nProcessing cannot continue.");
+}
+
+TEST_F(RunDriverTest, StartRefusesMissingAndEqualNames) {
+  settings_.OutGEDFile = "";
+  EXPECT_EQ(Run("0 HEAD\r\n").end, RunEnd::kNotStarted);
+  EXPECT_EQ(ui_.messages.back().text, "Input or Output File name is missing.");
+  EXPECT_EQ(ui_.messages.back().kind, MessageKind::kPlain);
+
+  settings_.OutGEDFile = settings_.InGEDFile;
+  EXPECT_EQ(Run("0 HEAD\r\n").end, RunEnd::kNotStarted);
+  EXPECT_EQ(ui_.messages.back().text, "Output File must be different than Input File.");
+  EXPECT_EQ(fs_.GetFile("/data/in.ged"), "0 HEAD\r\n");
+}
+
+TEST_F(RunDriverTest, StartPreparesPathsAndOptions) {
+  settings_.SideFileFolder = "/side/";
+  request_.living_year = 1950;
+  request_.options.replace_dates = true;
+  Run("0 HEAD\r\n");
+  EXPECT_EQ(settings_.AliveFilePath, "/side/Tnxalive.txt");
+  EXPECT_EQ(settings_.ErrorsFilePath, "/side/Tnxerror.log");
+  EXPECT_EQ(settings_.LivingYear, 1950);
+  EXPECT_TRUE(settings_.ReplaceDates);
+  EXPECT_FALSE(settings_.ForcedLivingPresent);
+  EXPECT_EQ(ui_.captions.back(), "Progress");
+  EXPECT_EQ(ui_.progress.back(), 0);
+}
+
+TEST_F(RunDriverTest, SecondRunInTheSameFolderIsRefused) {
+  std::unique_ptr<FileLock> held;
+  ASSERT_TRUE(fs_.Lock("/work/#TARNIX#.LCK", &held).ok());
+  EXPECT_EQ(Run("0 HEAD\r\n").end, RunEnd::kNotStarted);
+  EXPECT_NE(ui_.messages.back().text.find("/work"), std::string::npos);
+}
+
+TEST(IsRejectedGedcomName, ScratchMarksAndSideFileNames) {
+  RunSettings s = DefaultRunSettings(2026, "/w");
+  EXPECT_TRUE(IsRejectedGedcomName("/a/x#.r&d", s));
+  EXPECT_TRUE(IsRejectedGedcomName("/a/#ALIVE1#.$eq", s));
+  EXPECT_TRUE(IsRejectedGedcomName("/anywhere/TNXALIVE.TXT.ged", s));
+  EXPECT_FALSE(IsRejectedGedcomName("/a/family.ged", s));
+  s.AliveFilePath = "/out/Tnxalive.txt";
+  EXPECT_FALSE(IsRejectedGedcomName("/other/Tnxalive.txt", s));
+}
+
+}  // namespace
+}  // namespace tarnix
