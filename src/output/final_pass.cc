@@ -1,15 +1,212 @@
-// Placeholder until the living decision lands.
 #include "output/final_pass.h"
 
+#include <string>
+
+#include "estimate/work_record.h"
+#include "gedcom/gedcom_line.h"
+#include "gedcom/line_reader.h"
+#include "gedcom/xref_key.h"
+#include "output/estimate_text.h"
+#include "run/line_writer.h"
 #include "run/run_context.h"
+#include "run/run_ui.h"
+#include "tables/tables.h"
 
 namespace tarnix {
+namespace {
 
-Status RunFinalPass(RunContext* /*ctx*/, GedcomLineReader* /*current*/, LineWriter* /*alive*/,
-                    LineWriter* /*dates*/) {
+// A SexCode whose first character is lower case (code 96 or more) marks a
+// person on the forced-living list.
+constexpr unsigned char kForcedMarkFrom = 96;
+
+std::string CountText(double n) { return FloorText(n); }
+
+bool IsForced(const PersonWorkRecord& r) {
+  return !r.SexCode.empty() && static_cast<unsigned char>(r.SexCode.front()) >= kForcedMarkFrom;
+}
+
+// An estimate is wanted and the range is not contradictory.
+bool HasEstimateMark(const PersonWorkRecord& r) {
+  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + 4 > r.BirthLow;
+}
+
+std::string SexLetter(const PersonWorkRecord& r) {
+  return std::string(1, r.SexCode.empty() ? ' ' : UpperAscii(r.SexCode.front()));
+}
+
+std::string BirthQualifier(const PersonWorkRecord& r) {
+  if (r.BirthAfter) return "After ";
+  if (r.BirthBefore) return "Before ";
+  return "";
+}
+
+std::string DeathQualifier(const PersonWorkRecord& r) { return r.DeathAfter ? "After " : ""; }
+
+std::string ShownId(const PersonWorkRecord& r) { return std::string(KeyId(r.XrefId)); }
+
+std::string BirthText(const PersonWorkRecord& r) {
+  return BirthQualifier(r) + NearestText(r.BirthHigh);
+}
+
+std::string DeathText(const PersonWorkRecord& r) {
+  return DeathQualifier(r) + NearestText(r.DeathYear);
+}
+
+// The lines that follow the review's counting line.
+std::string PersonBlock(const PersonWorkRecord& r) {
+  return r.Name + "    Sex: " + SexLetter(r) + kCrLf + ShownId(r) + kCrLf;
+}
+
+class FinalPass {
+ public:
+  FinalPass(RunContext* ctx, LineWriter* alive, LineWriter* dates)
+      : ctx_(*ctx), alive_(alive), dates_(dates) {}
+
+  Status Run(GedcomLineReader* current);
+
+ private:
+  Status Decide(const PersonWorkRecord& r);
+  Status GiveEstimate(const PersonWorkRecord& r);
+  Status RemoveAsLiving(const PersonWorkRecord& r);
+  Status ReleaseFamilies(const PersonWorkRecord& r);
+  // Asks while *requested holds; YesToAllRemaining clears it for the rest of
+  // the run. True when the person is to be treated as answered Yes.
+  bool Confirm(ReviewKind kind, bool* requested, int* number, const std::string& count_line,
+               const std::string& rest);
+
+  RunContext& ctx_;
+  LineWriter* alive_;
+  LineWriter* dates_;
+  int living_review_number_ = 0;
+  int estimate_review_number_ = 0;
+};
+
+Status FinalPass::Run(GedcomLineReader* current) {
+  RunState& st = ctx_.state;
+  st.PersonsRemoved = st.EstimatesAdded = st.FamiliesRemoved = 0;
+  PersonWorkRecord record;
+  while (!current->UsedUp()) {
+    Status s = ReadPersonWorkRecord(current, WorkRecordLayout::kWithLinks, &record);
+    if (!s.ok()) return s;
+    st.RecordsRead += 1;
+    ctx_.ui.SetProgressValue(static_cast<float>(st.RecordsRead * st.ProgressFactor));
+    s = Decide(record);
+    if (!s.ok()) return s;
+  }
+  Status s = alive_ ? alive_->status() : Status::Ok();
+  if (s.ok() && dates_) s = dates_->status();
+  return s;
+}
+
+Status FinalPass::Decide(const PersonWorkRecord& r) {
+  if (IsForced(r) || r.DeathYear >= ctx_.settings.LivingYear) return RemoveAsLiving(r);
+  if (HasEstimateMark(r)) return GiveEstimate(r);
   return Status::Ok();
 }
 
-Status PrepareOmittedLists(RunContext* /*ctx*/) { return Status::Ok(); }
+bool FinalPass::Confirm(ReviewKind kind, bool* requested, int* number,
+                        const std::string& count_line, const std::string& rest) {
+  if (!*requested) return true;
+  *number += 1;
+  std::string text = "(This is person number " + std::to_string(*number) + count_line + kCrLf +
+                     kCrLf + rest;
+  switch (ctx_.ui.AskReview(kind, text)) {
+    case ReviewChoice::kNo:
+      return false;
+    case ReviewChoice::kYesToAllRemaining:
+      *requested = false;
+      ctx_.ui.RedrawMainWindow();
+      return true;
+    case ReviewChoice::kYes:
+      return true;
+  }
+  return true;
+}
+
+Status FinalPass::GiveEstimate(const PersonWorkRecord& r) {
+  std::string estimate = EstimateText(r.BirthHigh, r.BirthLow);
+  std::string count_line =
+      " of " + CountText(ctx_.state.EstimatedCount) + " with estimated birth dates.)";
+  if (!Confirm(ReviewKind::kEstimatedBirth, &ctx_.settings.ReviewEstimatesRequested,
+               &estimate_review_number_, count_line,
+               PersonBlock(r) + "Estimated birth: " + estimate + ".")) {
+    return Status::Ok();
+  }
+  if (dates_) {
+    dates_->WriteLine("@" + ShownId(r) + "@ " + r.Name + "," + SexLetter(r) + "," + estimate);
+  }
+  IndOmiRecord entry;
+  entry.XrefId = r.XrefId;
+  entry.IndiRecordNo = static_cast<double>(r.Links.OwnRecordNo);
+  ctx_.state.EstimatesAdded += 1;
+  return ctx_.ind_omi->AppendRecord(entry);
+}
+
+Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
+  std::string count_line =
+      " of " + CountText(ctx_.state.LivingCount) + " determined to be living.)";
+  std::string rest = PersonBlock(r) + "Actual or estimated birth: " + BirthText(r) + kCrLf +
+                     "Actual or projected death: " + DeathText(r);
+  if (!Confirm(ReviewKind::kLivingPerson, &ctx_.settings.ReviewLivingRequested,
+               &living_review_number_, count_line, rest)) {
+    return Status::Ok();
+  }
+  if (alive_) {
+    alive_->WriteLine("@" + ShownId(r) + "@ " + r.Name + "," + SexLetter(r) + "," +
+                      BirthText(r) + "," + DeathText(r));
+  }
+  IndOmiRecord entry;
+  entry.XrefId = r.XrefId;
+  entry.IndiRecordNo = 0;
+  ctx_.state.PersonsRemoved += 1;
+  Status s = ctx_.ind_omi->AppendRecord(entry);
+  // A forced person who died before the living year leaves the families as
+  // they are.
+  if (s.ok() && r.FamilyCount > 0 && r.DeathYear >= ctx_.settings.LivingYear) {
+    s = ReleaseFamilies(r);
+  }
+  return s;
+}
+
+// Blanks the person's spouse slot in each spouse family; a family whose other
+// slot is blank as well has lost all its spouses and is left out.
+Status FinalPass::ReleaseFamilies(const PersonWorkRecord& r) {
+  for (int k = 0; k < r.FamilyCount && k < kMaxSpouseFamilies; ++k) {
+    RecordNumber n = r.Links.Families[static_cast<size_t>(k)].FamRecordNo;
+    FamRecord fam;
+    Status s = ctx_.fam->ReadRecord(n, &fam);
+    if (!s.ok()) return s;
+    XrefKey other;
+    if (fam.HusbandId == r.XrefId) {
+      fam.HusbandId = kBlankKey;
+      other = fam.WifeId;
+    } else if (fam.WifeId == r.XrefId) {
+      fam.WifeId = kBlankKey;
+      other = fam.HusbandId;
+    } else {
+      // The same family listed twice by this person: its slot is blank
+      // already, and the other spouse must not be blanked in its place.
+      continue;
+    }
+    if (other == kBlankKey) {
+      FamOmiRecord omitted;
+      omitted.XrefId = r.FamilyIds[static_cast<size_t>(k)];
+      s = ctx_.fam_omi->AppendRecord(omitted);
+      if (!s.ok()) return s;
+      ctx_.state.FamiliesRemoved += 1;
+    }
+    s = ctx_.fam->WriteRecord(n, fam);
+    if (!s.ok()) return s;
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status RunFinalPass(RunContext* ctx, GedcomLineReader* current, LineWriter* alive,
+                    LineWriter* dates) {
+  FinalPass pass(ctx, alive, dates);
+  return pass.Run(current);
+}
 
 }  // namespace tarnix
