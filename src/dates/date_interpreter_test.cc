@@ -1,0 +1,252 @@
+#include "dates/date_interpreter.h"
+
+#include <ostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace tarnix {
+
+void PrintTo(const YearRange& r, std::ostream* os) {
+  if (r.Invalid) {
+    *os << "Invalid(" << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
+        << (r.Before ? " before" : "") << ")";
+    return;
+  }
+  *os << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
+      << (r.Before ? " before" : "");
+}
+
+namespace {
+
+constexpr float kLatest = 2105;
+
+enum class Flag { kNone, kAfter, kBefore, kInvalid };
+
+struct PhraseCase {
+  const char* phrase;  // what follows "2 DATE "
+  float low;
+  float high;
+  Flag flag;
+};
+
+YearRange Expected(const PhraseCase& c) {
+  YearRange r;
+  if (c.flag == Flag::kInvalid) return r;
+  r.Invalid = false;
+  r.LowYear = c.low;
+  r.HighYear = c.high;
+  r.After = c.flag == Flag::kAfter;
+  r.Before = c.flag == Flag::kBefore;
+  return r;
+}
+
+YearRange Interpret(const std::string& phrase, float latest = kLatest) {
+  DateTokens tokens;
+  return InterpretDateLine("2 DATE " + phrase, latest, &tokens);
+}
+
+class PhraseTableTest : public testing::TestWithParam<PhraseCase> {};
+
+TEST_P(PhraseTableTest, GivesExpectedRange) {
+  EXPECT_EQ(Interpret(GetParam().phrase), Expected(GetParam()))
+      << "phrase: \"" << GetParam().phrase << "\"";
+}
+
+constexpr Flag kNone = Flag::kNone;
+constexpr Flag kAfter = Flag::kAfter;
+constexpr Flag kBefore = Flag::kBefore;
+constexpr Flag kInvalid = Flag::kInvalid;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PhraseTableTest,
+    testing::Values(
+        PhraseCase{"ABT 1850", 1850, 1850, kNone},
+        PhraseCase{"12 JAN 1850", 1850, 1850, kNone},
+        PhraseCase{"BET 1840 AND 1845", 1840, 1845, kNone},
+        PhraseCase{"BET 1850 AND 1840", 1840, 1850, kNone},
+        PhraseCase{"AFT 1900", 1900, 1900, kAfter},
+        PhraseCase{"BEF 1.2.1750", 1750, 1750, kBefore},
+        PhraseCase{"FROM 1800 TO 1810", 1800, 1810, kNone},
+        PhraseCase{"FROM 1800", 1800, 1800, kAfter},
+        PhraseCase{"TO 1810", 1810, 1810, kBefore},
+        PhraseCase{"1850-1860", 1850, 1860, kNone},
+        PhraseCase{"> 1850", 1850, 1850, kAfter},
+        PhraseCase{"< 1850", 1850, 1850, kBefore},
+        PhraseCase{"1850 >", 1850, 1850, kNone},
+        PhraseCase{"> 1850 < 1860", 1850, 1860, kNone},
+        PhraseCase{"LATER THAN 1850", 1850, 1850, kAfter},
+        PhraseCase{"ALIVE IN 1850", 1850, 1850, kAfter},
+        PhraseCase{"PRIOR TO 1850", 1850, 1850, kBefore},
+        PhraseCase{"AFTER 1850 BEFORE 1860", 1850, 1860, kAfter},
+        PhraseCase{"FEB 1750/51", 1750, 1750, kNone},
+        PhraseCase{"FEB 1750/1751", 1751, 1751, kNone},
+        PhraseCase{"12 FEB 1750/1751", 1751, 1751, kNone},
+        PhraseCase{"APR 1750/1751", 1750, 1751, kNone},
+        PhraseCase{"FEBRUARY 1750/1751", 1750, 1751, kNone},
+        PhraseCase{"MAR 1800/1801", 1800, 1801, kNone},
+        PhraseCase{"JAN 1000/1001", 1001, 1001, kNone},
+        PhraseCase{"1890S", 1890, 1900, kNone},
+        PhraseCase{"1890'S", 1890, 1900, kNone},
+        PhraseCase{"19TH CENTURY", 1800, 1900, kNone},
+        PhraseCase{"NINETEENTH CENTURY", 1800, 1900, kNone},
+        PhraseCase{"TWENTYETH CENTURY", 1900, 2000, kNone},
+        PhraseCase{"1ST CENTURY", 0, 100, kNone},
+        PhraseCase{"TWENTY-FIRST CENTURY", 100, 2100, kNone},
+        PhraseCase{"500 BC", -499, -499, kNone},
+        PhraseCase{"500 B.C.", -499, -499, kNone},
+        PhraseCase{"BC 500", -499, -499, kNone},
+        PhraseCase{"5TH CENTURY BC", -500, -400, kNone},
+        PhraseCase{"500S BC", -509, -499, kNone},
+        PhraseCase{"500 BC TO AD 10", -499, 10, kNone},
+        PhraseCase{"1300 BC TO 500 BC", -1299, -499, kNone},
+        PhraseCase{"1201 BC", -1200, -1200, kNone},
+        PhraseCase{"1202 BC", 0, 0, kInvalid},
+        PhraseCase{"3000", 0, 0, kInvalid},
+        PhraseCase{"ABT 50", 0, 0, kInvalid},
+        PhraseCase{"50", 50, 50, kNone},
+        PhraseCase{"BEF 50", 50, 50, kBefore},
+        PhraseCase{"BET 50 AND 60", 50, 60, kNone},
+        PhraseCase{"BET 5 JAN 50 AND 60", 0, 0, kInvalid},
+        PhraseCase{"50 AD", 50, 50, kNone},
+        PhraseCase{"ABT -500", -500, -500, kNone},
+        PhraseCase{"1850 -1860", -1860, 1850, kNone},
+        PhraseCase{"FIFTEEN", 15, 15, kNone},
+        PhraseCase{"LIVING", 0, 0, kInvalid},
+        PhraseCase{"", 0, 0, kInvalid}));
+
+// Word tables: a word counts only where it first occurs at the start of a
+// table word.
+INSTANTIATE_TEST_SUITE_P(
+    Words, PhraseTableTest,
+    testing::Values(
+        PhraseCase{"LIVE 1850", 1850, 1850, kNone},  // only inside ALIVE
+        PhraseCase{"LIV 1850", 1850, 1850, kAfter},
+        PhraseCase{"AF 1850", 1850, 1850, kNone},  // shorter than 3
+        PhraseCase{"POST 1850", 1850, 1850, kAfter},
+        PhraseCase{"FOLL 1850", 1850, 1850, kAfter},
+        PhraseCase{"SUBSEQ 1850", 1850, 1850, kAfter},
+        PhraseCase{"SUCC 1850", 1850, 1850, kAfter},
+        PhraseCase{"ALI 1850", 1850, 1850, kAfter},
+        PhraseCase{"LATER 1850", 1850, 1850, kAfter},
+        PhraseCase{"LATE 1850", 1850, 1850, kNone},
+        PhraseCase{"AFTERWARDS 1850", 1850, 1850, kNone},
+        PhraseCase{"PRE 1850", 1850, 1850, kBefore},
+        PhraseCase{"PREV 1850", 1850, 1850, kBefore},
+        PhraseCase{"EAR 1850", 1850, 1850, kBefore},
+        PhraseCase{"ANTE 1850", 1850, 1850, kBefore},
+        PhraseCase{"CEDING 1850", 1850, 1850, kNone},  // inside PRECEDING
+        PhraseCase{"bef 1850", 1850, 1850, kBefore},
+        PhraseCase{"betw 50 and 60", 50, 60, kNone},
+        PhraseCase{"TWEEN 50 AND 60", 0, 0, kInvalid},
+        PhraseCase{"BET 50 & 60", 50, 60, kNone},
+        PhraseCase{"TWENTY", 21, 21, kNone},
+        PhraseCase{"SEVEN", 7, 7, kNone},
+        PhraseCase{"EIGHT", 8, 8, kNone},
+        PhraseCase{"TWENTYFIRST", 21, 21, kNone},
+        PhraseCase{"TENTH", 10, 10, kNone},
+        PhraseCase{"TEENTH", 0, 0, kInvalid},  // only inside a word
+        PhraseCase{"19TH CENT", 1800, 1900, kNone},
+        PhraseCase{"URY 19TH CENTURY", 0, 0, kInvalid},  // URY settles it first
+        PhraseCase{"19TH CENTURIES", 0, 0, kInvalid},
+        PhraseCase{"C 1850", 1850, 1850, kNone}));
+
+// Era markers, including split abbreviations counted at their last letter.
+INSTANTIATE_TEST_SUITE_P(
+    Eras, PhraseTableTest,
+    testing::Values(
+        PhraseCase{"500 B.C.E.", -499, -499, kNone},
+        PhraseCase{"B.C. 500", -499, -499, kNone},
+        PhraseCase{"500 b.c.", -499, -499, kNone},
+        PhraseCase{"500 BCE", -499, -499, kNone},
+        PhraseCase{"50 A.D.", 50, 50, kNone},
+        PhraseCase{"50 C.E.", 50, 50, kNone},
+        PhraseCase{"50 CE", 50, 50, kNone},
+        PhraseCase{"AD 50", 50, 50, kNone},
+        // Where both markers meet on one token, BC wins.
+        PhraseCase{"500 B CE", -499, -499, kNone},
+        PhraseCase{"AD BC 500", -499, -499, kNone},
+        PhraseCase{"BC AD 500", -499, -499, kNone},
+        // The marker also takes a last number right behind it.
+        PhraseCase{"500 BC 300", -499, -299, kNone},
+        PhraseCase{"AD 5 10", 5, 10, kNone}));
+
+// The validity window, dual years at their edges, and odd numbers.
+INSTANTIATE_TEST_SUITE_P(
+    Limits, PhraseTableTest,
+    testing::Values(
+        PhraseCase{"2105", 2105, 2105, kNone},
+        PhraseCase{"2106", 0, 0, kInvalid},
+        PhraseCase{"ABT -1200", -1200, -1200, kNone},
+        PhraseCase{"ABT -1201", 0, 0, kInvalid},
+        PhraseCase{"AFT 2106", 0, 0, kInvalid},  // flags do not survive
+        PhraseCase{"MAR 1799/1800", 1800, 1800, kNone},
+        PhraseCase{"FEB 1750/1751 OS", 1750, 1751, kNone},
+        PhraseCase{"FEB 1750 1751", 1751, 1751, kNone},
+        PhraseCase{"BET 0001850 AND 1860", 1850, 1860, kNone},
+        PhraseCase{"99999999999999999999999999999999", 0, 0, kInvalid},
+        PhraseCase{"-99999999999999999999999999999999 BC", 0, 0, kInvalid},
+        PhraseCase{"-0", 0, 0, kNone},
+        PhraseCase{"? (ABT) CAL EST INT", 0, 0, kInvalid}));
+
+TEST(DateInterpreter, ReadsBcLettersInFrontOfThePhrase) {
+  DateTokens tokens = TokenizeDatePhrase("X B C 500");
+  YearRange r = InterpretDatePhrase(&tokens, 3, tokens.Count(), kLatest);
+  EXPECT_EQ(r.HighYear, -499);
+
+  tokens = TokenizeDatePhrase("X X C 500");
+  r = InterpretDatePhrase(&tokens, 3, tokens.Count(), kLatest);
+  EXPECT_EQ(r.HighYear, 500);
+}
+
+TEST(DateInterpreter, UpperCasesOnlyThePhraseInPlace) {
+  DateTokens tokens;
+  const YearRange r = InterpretDateLine("2 date abt 850 b.c.", kLatest, &tokens);
+  EXPECT_EQ(r.HighYear, -849);
+  EXPECT_EQ(tokens.Text(2), "date");
+  EXPECT_EQ(tokens.Text(3), "ABT");
+  EXPECT_EQ(tokens.Text(6), "C");
+}
+
+TEST(DateInterpreter, EmptyOrOutOfRangePhraseIsInvalid) {
+  DateTokens tokens = TokenizeDatePhrase("2 DATE");
+  EXPECT_EQ(InterpretDatePhrase(&tokens, 3, tokens.Count(), kLatest), YearRange{});
+  tokens = TokenizeDatePhrase("1850 1860");
+  EXPECT_EQ(InterpretDatePhrase(&tokens, 2, 1, kLatest), YearRange{});
+  // Positions outside the list are clamped to it.
+  const YearRange r = InterpretDatePhrase(&tokens, -5, 99, kLatest);
+  EXPECT_EQ(r.LowYear, 1850);
+  EXPECT_EQ(r.HighYear, 1860);
+}
+
+TEST(DateInterpreter, LatestValidYearIsTheCallersOwn) {
+  EXPECT_TRUE(Interpret("2120", 2105).Invalid);
+  EXPECT_FALSE(Interpret("2120", 2126).Invalid);
+}
+
+struct ExplainCase {
+  const char* phrase;
+  float latest;
+  const char* line;
+};
+
+class ExplainTest : public testing::TestWithParam<ExplainCase> {};
+
+TEST_P(ExplainTest, WritesOneLine) {
+  EXPECT_EQ(ExplainDatePhrase(GetParam().phrase, GetParam().latest), GetParam().line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ExplainTest,
+    testing::Values(ExplainCase{"BET 1840 AND 1845", 2105, "1840 1845"},
+                    ExplainCase{"AFT 1900", 2105, "1900 1900 after"},
+                    ExplainCase{"3000", 2105, "invalid"},
+                    ExplainCase{"3000", 2126, "invalid"},
+                    ExplainCase{"BEF 1850", 2126, "1850 1850 before"},
+                    ExplainCase{"500 BC", 2126, "-499 -499"},
+                    ExplainCase{"1ST CENTURY", 2126, "0 100"},
+                    ExplainCase{"", 2126, "invalid"},
+                    ExplainCase{"-99999999 AND 1850", 2126, "-100000000 1850"}));
+
+}  // namespace
+}  // namespace tarnix

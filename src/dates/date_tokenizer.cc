@@ -1,0 +1,113 @@
+#include "dates/date_tokenizer.h"
+
+namespace tarnix {
+
+namespace {
+
+// The hyphen is the only separator with a role of its own: a sign.
+constexpr std::string_view kSeparators = " -,./\\()|:;[]'";
+
+bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Room for every examined character plus a sign for every number.
+constexpr size_t kMaxTokenChars = kMaxDateTokens + kMaxDateTokens / 2 + 1;
+
+// What the scan remembers of the separators behind the current character.
+struct SeparatorState {
+  bool previous_is_separator = true;  // also true before the first character
+  bool last_is_hyphen = false;
+  bool last_follows_separator = false;  // or was the first character
+};
+
+}  // namespace
+
+DateTokens::DateTokens() {
+  // Reserved once so that tokenizing never allocates.
+  chars_.reserve(kMaxTokenChars);
+  slots_.reserve(kMaxDateTokens);
+}
+
+std::string_view DateTokens::Text(int n) const {
+  if (n < 1 || n > Count()) return {};
+  const Slot& slot = slots_[static_cast<size_t>(n - 1)];
+  return std::string_view(chars_).substr(slot.begin, slot.length);
+}
+
+DateTokenKind DateTokens::Kind(int n) const {
+  if (n < 1 || n > Count()) return DateTokenKind::kNone;
+  return slots_[static_cast<size_t>(n - 1)].kind;
+}
+
+void DateTokens::UpperCase(int n) {
+  if (n < 1 || n > Count()) return;
+  const Slot& slot = slots_[static_cast<size_t>(n - 1)];
+  for (size_t i = slot.begin; i < slot.begin + slot.length; ++i) {
+    char& c = chars_[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+void DateTokens::Clear() {
+  chars_.clear();
+  slots_.clear();
+}
+
+// REQUIRES: all earlier tokens are complete; the new one is appended to.
+void DateTokens::StartToken(DateTokenKind kind) {
+  Slot slot;
+  slot.begin = static_cast<uint16_t>(chars_.size());
+  slot.kind = kind;
+  slots_.push_back(slot);
+}
+
+void DateTokens::Append(char c) {
+  chars_.push_back(c);
+  ++slots_.back().length;
+}
+
+void TokenizeDatePhrase(std::string_view text, DateTokens* tokens) {
+  tokens->Clear();
+  const size_t start = text.find_first_not_of(' ');
+  if (start == std::string_view::npos) return;
+  text = text.substr(start, kMaxDateTokens);
+
+  SeparatorState sep;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (IsSeparator(c)) {
+      sep.last_follows_separator = (i == 0) || sep.previous_is_separator;
+      sep.last_is_hyphen = (c == '-');
+      sep.previous_is_separator = true;
+      continue;
+    }
+    // A token without a kind exists only between these two steps.
+    const bool fresh = sep.previous_is_separator;
+    sep.previous_is_separator = false;
+    const DateTokenKind current =
+        fresh ? DateTokenKind::kNone : tokens->slots_.back().kind;
+    if (IsDigit(c)) {
+      if (current == DateTokenKind::kNone) {
+        tokens->StartToken(DateTokenKind::kNumeric);
+        // Only a hyphen that stands alone between a separator (or the start)
+        // and the digit is a sign; "1850-1860" is a range.
+        if (i > 0 && text[i - 1] == '-' && sep.last_follows_separator) {
+          tokens->Append('-');
+        }
+      } else if (current == DateTokenKind::kAlphabetic) {
+        tokens->StartToken(DateTokenKind::kNumeric);
+      }
+    } else if (current != DateTokenKind::kAlphabetic) {
+      tokens->StartToken(DateTokenKind::kAlphabetic);
+    }
+    tokens->Append(c);
+  }
+}
+
+DateTokens TokenizeDatePhrase(std::string_view text) {
+  DateTokens tokens;
+  TokenizeDatePhrase(text, &tokens);
+  return tokens;
+}
+
+}  // namespace tarnix
