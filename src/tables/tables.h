@@ -4,6 +4,7 @@
 #ifndef TARNIX_TABLES_TABLES_H_
 #define TARNIX_TABLES_TABLES_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -85,7 +86,8 @@ class RecordTable {
   // Deletes an old file of the name and opens a new, empty one.
   Status Create(FileSystem* fs, const std::string& path);
   Status AppendRecord(const Record& record);
-  // REQUIRES: 1 <= n <= RecordCount().
+  // REQUIRES: 1 <= n <= RecordCount(). ReadRecord also leaves the record in
+  // buffer().
   Status ReadRecord(RecordNumber n, Record* record);
   Status WriteRecord(RecordNumber n, const Record& record);
   RecordNumber RecordCount() const;
@@ -95,12 +97,23 @@ class RecordTable {
   // Fixes the search bound at RecordCount() + 1 (call once the table is complete).
   void SetSearchBound();
   // Binary search below the bound; *found is the record number or 0. The
-  // record found is left in buffer().
+  // record found (when absent: the last one read) is left in buffer(). Before
+  // SetSearchBound, or for an empty table, answers 0 without reading.
   Status FindXrefId(const XrefKey& id, RecordNumber* found);
   const Record& buffer() const { return buffer_; }
   // Writes out anything cached and closes the file. Safe to call twice.
   Status Close();
   bool is_open() const;
+
+  // Records are cached in memory and written out as their blocks leave the
+  // cache, so a failed write (DiskFull) may surface from any later call; the
+  // first failure is kept and returned by every call after it. Flush writes
+  // everything out: the file's length is then RecordCount() records.
+  Status Flush();
+  // Memory for cached records, at most about this many bytes whatever the
+  // size of the table; takes effect at the next Create.
+  static constexpr size_t kDefaultCacheBytes = size_t{8} << 20;
+  void set_cache_bytes(size_t bytes);
 
  private:
   class Impl;

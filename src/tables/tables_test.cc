@@ -1,0 +1,385 @@
+#include "tables/tables.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run/file_system.h"
+#include "support/mem_file_system.h"
+#include "support/scripted_ui.h"
+
+namespace tarnix {
+namespace {
+
+constexpr const char* kPath = "/work/#INDI#.R&D";
+constexpr const char* kCaption = "Sorting the individuals in the Input GEDCOM.";
+// Smallest cache (a few blocks of about a hundred IndiRecords), so that
+// tables of a few thousand records go through eviction and reloading.
+constexpr size_t kTinyCache = 0;
+
+// Entries of a table: the id and a payload telling the records apart.
+using Entry = std::pair<std::string, float>;
+
+class TableTest : public ::testing::Test {
+ protected:
+  void Fill(const std::vector<Entry>& entries, size_t cache_bytes = IndiTable::kDefaultCacheBytes) {
+    table_.set_cache_bytes(cache_bytes);
+    ASSERT_TRUE(table_.Create(&fs_, kPath).ok());
+    for (const auto& [id, payload] : entries) {
+      IndiRecord r;
+      r.XrefId = MakeXrefKey(id);
+      r.BirthLow = payload;
+      ASSERT_TRUE(table_.AppendRecord(r).ok());
+    }
+  }
+
+  std::vector<Entry> Contents() {
+    std::vector<Entry> out;
+    for (RecordNumber n = 1; n <= table_.RecordCount(); ++n) {
+      IndiRecord r;
+      EXPECT_TRUE(table_.ReadRecord(n, &r).ok());
+      out.emplace_back(std::string(KeyId(r.XrefId)), r.BirthLow);
+    }
+    return out;
+  }
+
+  std::vector<std::string> Ids() {
+    std::vector<std::string> ids;
+    for (const auto& e : Contents()) ids.push_back(e.first);
+    return ids;
+  }
+
+  RecordNumber Find(const std::string& id) {
+    RecordNumber found = -1;
+    EXPECT_TRUE(table_.FindXrefId(MakeXrefKey(id), &found).ok());
+    return found;
+  }
+
+  MemFileSystem fs_;
+  ScriptedUi ui_;
+  IndiTable table_;
+};
+
+std::vector<Entry> Numbered(const std::vector<std::string>& ids) {
+  std::vector<Entry> out;
+  for (size_t i = 0; i < ids.size(); ++i) out.emplace_back(ids[i], static_cast<float>(i + 1));
+  return out;
+}
+
+// The gap-halving insertion sort on memory, as the table must do it on disk;
+// it fixes the order in which records with equal ids end up.
+std::vector<Entry> ShellSorted(std::vector<Entry> v) {
+  auto key = [](const Entry& e) { return MakeXrefKey(e.first); };
+  const size_t n = v.size();
+  for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    for (size_t i = 0; i + gap < n; ++i) {
+      for (size_t j = i + gap; j >= gap && CompareXrefKeys(key(v[j - gap]), key(v[j])) > 0; j -= gap) {
+        std::swap(v[j - gap], v[j]);
+      }
+    }
+  }
+  return v;
+}
+
+TEST_F(TableTest, AppendReadWriteByRecordNumber) {
+  Fill(Numbered({"I1", "I2", "I3"}));
+  EXPECT_EQ(table_.RecordCount(), 3);
+  IndiRecord r;
+  r.XrefId = MakeXrefKey("I9");
+  r.BirthLow = 42;
+  ASSERT_TRUE(table_.WriteRecord(2, r).ok());
+  EXPECT_EQ(Contents(), (std::vector<Entry>{{"I1", 1}, {"I9", 42}, {"I3", 3}}));
+  EXPECT_EQ(KeyId(table_.buffer().XrefId), "I3");  // the last record read
+
+  EXPECT_FALSE(table_.ReadRecord(0, &r).ok());
+  EXPECT_FALSE(table_.ReadRecord(4, &r).ok());
+  EXPECT_FALSE(table_.WriteRecord(4, r).ok());
+  ASSERT_TRUE(table_.Close().ok());
+  EXPECT_EQ(fs_.GetFile(kPath).size(), 3u * 38);
+  EXPECT_EQ(table_.RecordCount(), 3);
+  EXPECT_FALSE(table_.AppendRecord(r).ok());
+}
+
+TEST_F(TableTest, CreateReplacesAnOldFile) {
+  fs_.SetFile(kPath, std::string(380, 'x'));
+  Fill({});
+  EXPECT_EQ(table_.RecordCount(), 0);
+  ASSERT_TRUE(table_.Close().ok());
+  EXPECT_EQ(fs_.GetFile(kPath), "");
+}
+
+TEST_F(TableTest, RecordsSurviveLeavingAndReenteringTheCache) {
+  std::vector<Entry> entries;
+  for (int i = 0; i < 5000; ++i) entries.emplace_back("I" + std::to_string(i), static_cast<float>(i));
+  Fill(entries, kTinyCache);
+  for (RecordNumber n = 1; n <= 5000; n += 7) {
+    IndiRecord r;
+    r.XrefId = MakeXrefKey("X" + std::to_string(n));
+    r.BirthLow = -static_cast<float>(n);
+    ASSERT_TRUE(table_.WriteRecord(n, r).ok());
+    entries[static_cast<size_t>(n - 1)] = {"X" + std::to_string(n), -static_cast<float>(n)};
+  }
+  EXPECT_EQ(Contents(), entries);
+  ASSERT_TRUE(table_.Flush().ok());
+  EXPECT_EQ(fs_.GetFile(kPath).size(), 5000u * 38);
+  ASSERT_TRUE(table_.Close().ok());
+  std::string file = fs_.GetFile(kPath);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    IndiRecord r = IndiRecord::Decode(file.data() + i * 38);
+    ASSERT_EQ(KeyId(r.XrefId), entries[i].first) << i;
+    ASSERT_EQ(r.BirthLow, entries[i].second) << i;
+  }
+}
+
+TEST_F(TableTest, ShorterIdsSortFirstAndCaseCounts) {
+  Fill(Numbered({"I100", "i1", "I10", "I9", "I1", "I11", "I2"}));
+  ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+  EXPECT_EQ(Ids(), (std::vector<std::string>{"I1", "I2", "I9", "i1", "I10", "I11", "I100"}));
+}
+
+struct SortCase {
+  const char* name;
+  std::vector<Entry> (*make)();
+};
+
+std::vector<Entry> RandomIds() {
+  std::mt19937 rng(7);
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 3000; ++i) ids.push_back("I" + std::to_string(i));
+  std::shuffle(ids.begin(), ids.end(), rng);
+  return Numbered(ids);
+}
+std::vector<Entry> RandomWithDuplicates() {
+  std::mt19937 rng(11);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 3000; ++i) ids.push_back("F" + std::to_string(rng() % 300));
+  return Numbered(ids);
+}
+std::vector<Entry> Ascending() {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 2500; ++i) ids.push_back("I" + std::to_string(i));
+  return Numbered(ids);
+}
+std::vector<Entry> Descending() {
+  std::vector<Entry> v = Ascending();
+  std::reverse(v.begin(), v.end());
+  return v;
+}
+std::vector<Entry> AllEqual() { return Numbered(std::vector<std::string>(1500, "I7")); }
+std::vector<Entry> TwoRecords() { return Numbered({"I2", "I1"}); }
+
+TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
+  const SortCase cases[] = {
+      {"random", RandomIds},      {"random with duplicates", RandomWithDuplicates},
+      {"ascending", Ascending},   {"descending", Descending},
+      {"all equal", AllEqual},    {"two records", TwoRecords},
+  };
+  for (const SortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Entry> entries = c.make();
+    Fill(entries, kTinyCache);
+    ui_ = ScriptedUi();
+    ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+    std::vector<Entry> expected = ShellSorted(entries);
+    EXPECT_EQ(Contents(), expected);
+    EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
+      return CompareXrefKeys(MakeXrefKey(a.first), MakeXrefKey(b.first)) < 0;
+    }));
+    EXPECT_EQ(ui_.captions, std::vector<std::string>{kCaption});
+    std::vector<float> progress = ui_.ProgressAfter(kCaption);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), 0);
+    EXPECT_EQ(progress.back(), 100);
+    // The file on disk holds the sorted table too.
+    ASSERT_TRUE(table_.Close().ok());
+    std::string file = fs_.GetFile(kPath);
+    ASSERT_EQ(file.size(), expected.size() * 38);
+    for (size_t i = 0; i < expected.size(); ++i) {
+      ASSERT_EQ(IndiRecord::Decode(file.data() + i * 38).BirthLow, expected[i].second) << i;
+    }
+  }
+}
+
+TEST_F(TableTest, EqualIdsAreNeverExchanged) {
+  Fill(Numbered({"I5", "I5", "I1", "I5", "I1"}));
+  ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+  // Gap 2 exchanges the first I5 with the last I1, which carries it behind
+  // the other two; no step ever exchanges two I5 records, so they stay so.
+  EXPECT_EQ(Contents(), ShellSorted(Numbered({"I5", "I5", "I1", "I5", "I1"})));
+  EXPECT_EQ(Contents(), (std::vector<Entry>{{"I1", 3}, {"I1", 5}, {"I5", 2}, {"I5", 4}, {"I5", 1}}));
+}
+
+TEST_F(TableTest, ProgressAfterEachGapStep) {
+  struct Case {
+    int n;
+    std::vector<float> progress;
+  };
+  const Case cases[] = {
+      {2, {0, 100}},
+      {3, {0, 100}},
+      {4, {0, 50, 100}},
+      {7, {0, 50, 100}},
+      {8, {0, 33, 66, 100}},
+      {100, {0, 16, 33, 50, 66, 83, 100}},
+      {1000, {0, 11, 22, 33, 44, 55, 66, 77, 88, 100}},
+      {1024, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    std::vector<std::string> ids;
+    for (int i = c.n; i > 0; --i) ids.push_back("I" + std::to_string(i));
+    Fill(Numbered(ids));
+    ui_ = ScriptedUi();
+    ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+    EXPECT_EQ(ui_.ProgressAfter(kCaption), c.progress);
+  }
+}
+
+TEST_F(TableTest, SearchFindsEachIdAndAnswersZeroForAbsentOnes) {
+  Fill(Numbered({"I2", "I4", "I6", "I8", "I10", "I12", "I14"}));
+  table_.SetSearchBound();
+  const std::pair<const char*, RecordNumber> cases[] = {
+      {"I2", 1},  {"I4", 2},  {"I6", 3}, {"I8", 4}, {"I10", 5}, {"I12", 6}, {"I14", 7},
+      {"I1", 0},  {"I0", 0},  {"A", 0},  // below the first
+      {"I3", 0},  {"I9", 0},  {"I11", 0}, {"i2", 0},  // between
+      {"I15", 0}, {"I99", 0}, {"J1", 0},  // above the last
+  };
+  for (const auto& [id, expected] : cases) {
+    EXPECT_EQ(Find(id), expected) << id;
+    if (expected > 0) {
+      EXPECT_EQ(KeyId(table_.buffer().XrefId), id);
+    }
+  }
+}
+
+TEST_F(TableTest, SearchInATableOfOneRecord) {
+  Fill(Numbered({"I5"}));
+  table_.SetSearchBound();
+  EXPECT_EQ(Find("I5"), 1);
+  EXPECT_EQ(table_.buffer().BirthLow, 1);
+  EXPECT_EQ(Find("I4"), 0);
+  EXPECT_EQ(Find("I6"), 0);
+  EXPECT_EQ(Find("I50"), 0);
+}
+
+TEST_F(TableTest, EmptyTableAnswersZeroWithoutReading) {
+  Fill({});
+  table_.SetSearchBound();
+  fs_.FailReadsOf(kPath);
+  EXPECT_EQ(Find("I1"), 0);
+}
+
+TEST_F(TableTest, SearchOnlyBelowTheBoundTaken) {
+  Fill(Numbered({"I1", "I2"}));
+  EXPECT_EQ(Find("I1"), 0);  // no bound taken yet
+  table_.SetSearchBound();
+  IndiRecord r;
+  r.XrefId = MakeXrefKey("I3");
+  ASSERT_TRUE(table_.AppendRecord(r).ok());
+  EXPECT_EQ(Find("I2"), 2);
+  EXPECT_EQ(Find("I3"), 0);
+}
+
+TEST_F(TableTest, SearchAmongDuplicatesHalvesAsUsual) {
+  // Bounds 1 and 6 give mid 3 first; 1 and 4 give mid 2.
+  Fill(Numbered({"I1", "I2", "I2", "I2", "I3"}));
+  table_.SetSearchBound();
+  EXPECT_EQ(Find("I2"), 3);
+  EXPECT_EQ(table_.buffer().BirthLow, 3);
+  Fill(Numbered({"I2", "I2", "I2"}));
+  table_.SetSearchBound();
+  EXPECT_EQ(Find("I2"), 2);
+}
+
+TEST_F(TableTest, SearchWorksAcrossManyBlocks) {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 20000; ++i) ids.push_back("P" + std::to_string(i));
+  Fill(Numbered(ids), kTinyCache);
+  ASSERT_TRUE(table_.Flush().ok());
+  table_.SetSearchBound();
+  for (int i = 1; i <= 20000; i += 37) ASSERT_EQ(Find("P" + std::to_string(i)), i);
+  EXPECT_EQ(Find("P0"), 0);
+  EXPECT_EQ(Find("P20001"), 0);
+  EXPECT_EQ(Find("P10000x"), 0);
+}
+
+TEST_F(TableTest, FullDiskIsReportedAndKept) {
+  // Few records: nothing is written before Close, which must report it.
+  Fill(Numbered({"I1", "I2"}));
+  fs_.FailWritesFrom(1);
+  Status s = table_.Close();
+  EXPECT_TRUE(s.IsDiskFull()) << s.message();
+  fs_.FailWritesFrom(0);
+
+  // Many records: a block written out to make room fails while appending;
+  // every later call returns the same failure.
+  fs_.FailWritesFrom(1);
+  table_.set_cache_bytes(kTinyCache);
+  ASSERT_TRUE(table_.Create(&fs_, kPath).ok());
+  IndiRecord r;
+  Status append;
+  for (int i = 0; i < 5000 && append.ok(); ++i) append = table_.AppendRecord(r);
+  EXPECT_TRUE(append.IsDiskFull());
+  EXPECT_TRUE(table_.ReadRecord(1, &r).IsDiskFull());
+  EXPECT_TRUE(table_.Flush().IsDiskFull());
+  EXPECT_TRUE(table_.Close().IsDiskFull());
+  fs_.FailWritesFrom(0);
+}
+
+TEST_F(TableTest, FullDiskDuringRewriteOrSort) {
+  Fill(RandomIds(), kTinyCache);
+  ASSERT_TRUE(table_.Flush().ok());
+  fs_.FailWritesFrom(1);
+  EXPECT_TRUE(table_.SortByXrefId(&ui_, kCaption).IsDiskFull());
+  EXPECT_TRUE(table_.Close().IsDiskFull());
+  fs_.FailWritesFrom(0);
+
+  Fill(Numbered({"I1", "I2"}));
+  ASSERT_TRUE(table_.Flush().ok());
+  fs_.FailWritesFrom(1);
+  IndiRecord r;
+  ASSERT_TRUE(table_.WriteRecord(1, r).ok());
+  EXPECT_TRUE(table_.Flush().IsDiskFull());
+  fs_.FailWritesFrom(0);
+}
+
+TEST_F(TableTest, ReadFailureIsReported) {
+  Fill(RandomIds(), kTinyCache);
+  ASSERT_TRUE(table_.Flush().ok());
+  fs_.FailReadsOf(kPath);
+  IndiRecord r;
+  // The first records left the cache long ago and must be read again.
+  EXPECT_TRUE(table_.ReadRecord(1, &r).IsIoError());
+}
+
+TEST(TableOnDisk, SortsAndSearchesARealFile) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tarnix_tables_test." + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string path = (dir / "#INDI#.R&D").string();
+  ScriptedUi ui;
+  IndiTable table;
+  ASSERT_TRUE(table.Create(DefaultFileSystem(), path).ok());
+  for (int i = 3000; i >= 1; --i) {
+    IndiRecord r;
+    r.XrefId = MakeXrefKey("I" + std::to_string(i));
+    ASSERT_TRUE(table.AppendRecord(r).ok());
+  }
+  ASSERT_TRUE(table.SortByXrefId(&ui, kCaption).ok());
+  table.SetSearchBound();
+  RecordNumber found = 0;
+  ASSERT_TRUE(table.FindXrefId(MakeXrefKey("I1234"), &found).ok());
+  EXPECT_EQ(found, 1234);
+  ASSERT_TRUE(table.Close().ok());
+  EXPECT_EQ(std::filesystem::file_size(path), 3000u * 38);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tarnix
