@@ -1,25 +1,23 @@
 #include "dates/date_interpreter.h"
 
-#include <ostream>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 namespace tarnix {
 
-void PrintTo(const YearRange& r, std::ostream* os) {
-  if (r.Invalid) {
-    *os << "Invalid(" << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
-        << (r.Before ? " before" : "") << ")";
-    return;
-  }
-  *os << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
-      << (r.Before ? " before" : "");
-}
-
 namespace {
 
 constexpr float kLatest = 2105;
+
+// Every field, so that a failure shows the whole range.
+std::string Describe(const YearRange& r) {
+  std::ostringstream out;
+  out << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
+      << (r.Before ? " before" : "") << (r.Invalid ? " invalid" : "");
+  return out.str();
+}
 
 enum class Flag { kNone, kAfter, kBefore, kInvalid };
 
@@ -46,10 +44,10 @@ YearRange Interpret(const std::string& phrase, float latest = kLatest) {
   return InterpretDateLine("2 DATE " + phrase, latest, &tokens);
 }
 
-class PhraseTableTest : public testing::TestWithParam<PhraseCase> {};
+class DatePhraseTableTest : public testing::TestWithParam<PhraseCase> {};
 
-TEST_P(PhraseTableTest, GivesExpectedRange) {
-  EXPECT_EQ(Interpret(GetParam().phrase), Expected(GetParam()))
+TEST_P(DatePhraseTableTest, GivesExpectedRange) {
+  EXPECT_EQ(Describe(Interpret(GetParam().phrase)), Describe(Expected(GetParam())))
       << "phrase: \"" << GetParam().phrase << "\"";
 }
 
@@ -59,7 +57,7 @@ constexpr Flag kBefore = Flag::kBefore;
 constexpr Flag kInvalid = Flag::kInvalid;
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PhraseTableTest,
+    Rows, DatePhraseTableTest,
     testing::Values(
         PhraseCase{"ABT 1850", 1850, 1850, kNone},
         PhraseCase{"12 JAN 1850", 1850, 1850, kNone},
@@ -118,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Word tables: a word counts only where it first occurs at the start of a
 // table word.
 INSTANTIATE_TEST_SUITE_P(
-    Words, PhraseTableTest,
+    Words, DatePhraseTableTest,
     testing::Values(
         PhraseCase{"LIVE 1850", 1850, 1850, kNone},  // only inside ALIVE
         PhraseCase{"LIV 1850", 1850, 1850, kAfter},
@@ -153,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Era markers, including split abbreviations counted at their last letter.
 INSTANTIATE_TEST_SUITE_P(
-    Eras, PhraseTableTest,
+    Eras, DatePhraseTableTest,
     testing::Values(
         PhraseCase{"500 B.C.E.", -499, -499, kNone},
         PhraseCase{"B.C. 500", -499, -499, kNone},
@@ -173,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The validity window, dual years at their edges, and odd numbers.
 INSTANTIATE_TEST_SUITE_P(
-    Limits, PhraseTableTest,
+    Limits, DatePhraseTableTest,
     testing::Values(
         PhraseCase{"2105", 2105, 2105, kNone},
         PhraseCase{"2106", 0, 0, kInvalid},
@@ -210,9 +208,9 @@ TEST(DateInterpreter, UpperCasesOnlyThePhraseInPlace) {
 
 TEST(DateInterpreter, EmptyOrOutOfRangePhraseIsInvalid) {
   DateTokens tokens = TokenizeDatePhrase("2 DATE");
-  EXPECT_EQ(InterpretDatePhrase(&tokens, 3, tokens.Count(), kLatest), YearRange{});
+  EXPECT_EQ(Describe(InterpretDatePhrase(&tokens, 3, tokens.Count(), kLatest)), "0 0 invalid");
   tokens = TokenizeDatePhrase("1850 1860");
-  EXPECT_EQ(InterpretDatePhrase(&tokens, 2, 1, kLatest), YearRange{});
+  EXPECT_EQ(Describe(InterpretDatePhrase(&tokens, 2, 1, kLatest)), "0 0 invalid");
   // Positions outside the list are clamped to it.
   const YearRange r = InterpretDatePhrase(&tokens, -5, 99, kLatest);
   EXPECT_EQ(r.LowYear, 1850);
@@ -230,14 +228,14 @@ struct ExplainCase {
   const char* line;
 };
 
-class ExplainTest : public testing::TestWithParam<ExplainCase> {};
+class ExplainDatePhraseTest : public testing::TestWithParam<ExplainCase> {};
 
-TEST_P(ExplainTest, WritesOneLine) {
+TEST_P(ExplainDatePhraseTest, WritesOneLine) {
   EXPECT_EQ(ExplainDatePhrase(GetParam().phrase, GetParam().latest), GetParam().line);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, ExplainTest,
+    Rows, ExplainDatePhraseTest,
     testing::Values(ExplainCase{"BET 1840 AND 1845", 2105, "1840 1845"},
                     ExplainCase{"AFT 1900", 2105, "1900 1900 after"},
                     ExplainCase{"3000", 2105, "invalid"},

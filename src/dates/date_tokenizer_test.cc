@@ -23,15 +23,15 @@ struct TokenCase {
   const char* tokens;
 };
 
-class TokenTableTest : public testing::TestWithParam<TokenCase> {};
+class DateTokenTableTest : public testing::TestWithParam<TokenCase> {};
 
-TEST_P(TokenTableTest, CutsAsExpected) {
+TEST_P(DateTokenTableTest, CutsAsExpected) {
   EXPECT_EQ(Render(TokenizeDatePhrase(GetParam().text)), GetParam().tokens)
       << "text: \"" << GetParam().text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, TokenTableTest,
+    Rows, DateTokenTableTest,
     testing::Values(
         TokenCase{"2 DATE ABT 1850", "2:n DATE:a ABT:a 1850:n"},
         TokenCase{"2 DATE 19TH CENTURY", "2:n DATE:a 19:n TH:a CENTURY:a"},
