@@ -6,6 +6,7 @@
 #include <memory>
 #include <string_view>
 
+#include "run/file_system.h"
 #include "run/line_writer.h"
 
 namespace tarnix {
