@@ -1,22 +1,39 @@
-// Placeholder until the estimation passes land: one pass that reads the work
-// file and changes nothing.
 #include "estimate/estimation_pass.h"
 
+#include "estimate/estimate_person.h"
+#include "estimate/links.h"
+#include "estimate/range_estimate.h"
+#include "estimate/work_record.h"
 #include "gedcom/line_reader.h"
 #include "run/line_writer.h"
 #include "run/run_context.h"
+#include "run/run_ui.h"
 
 namespace tarnix {
 
-void PrepareEstimation(RunContext* /*ctx*/) {}
+void PrepareEstimation(RunContext* ctx) {
+  // The limits are recomputed by every pass from the same settings; only the
+  // drop pass is run state. The report words are fixed tables.
+  ctx->state.DropAfterPass = ComputeEstimationLimits(ctx->settings).DropAfterPass;
+}
 
 Status RunEstimationPass(RunContext* ctx, GedcomLineReader* current, LineWriter* next) {
-  std::string line;
+  RunState& state = ctx->state;
+  const EstimationLimits limits = ComputeEstimationLimits(ctx->settings);
+  const bool first_pass = state.PassNumber == 1;
+  // The extraction pass writes ids only; links are resolved in the first pass
+  // and carried in the work file after it.
+  const WorkRecordLayout layout =
+      first_pass ? WorkRecordLayout::kIdsOnly : WorkRecordLayout::kWithLinks;
+  PersonWorkRecord record;  // reused, so a pass allocates little per person
   while (!current->UsedUp()) {
-    Status s = current->ReadLine(&line);
+    Status s = ReadPersonWorkRecord(current, layout, &record);
     if (!s.ok()) return s;
-    next->WriteLine(line);
-    ctx->state.PersonRecordCount += 1;
+    state.RecordsRead += 1;
+    ctx->ui.SetProgressValue(static_cast<float>(state.RecordsRead * state.ProgressFactor));
+    if (first_pass) s = ValidateLineageLinks(ctx, &record);
+    if (s.ok()) s = EstimatePerson(ctx, limits, &record, next);
+    if (!s.ok()) return s;
   }
   return next->status();
 }

@@ -1,0 +1,145 @@
+#include "estimate/estimate_person.h"
+
+#include <algorithm>
+
+#include "estimate/family_bounds.h"
+#include "estimate/range_estimate.h"
+#include "estimate/reports.h"
+#include "estimate/work_record.h"
+#include "run/line_writer.h"
+#include "run/run_context.h"
+#include "tables/tables.h"
+
+namespace tarnix {
+namespace {
+
+// A range may cross by this many years before it counts as broken.
+constexpr float kCrossingAllowance = 4;
+
+// Character code of the first character of the sex code, 0 when empty.
+int FirstCode(const PersonWorkRecord& p) {
+  return p.SexCode.empty() ? 0 : static_cast<unsigned char>(p.SexCode.front());
+}
+
+bool WantsEstimate(const PersonWorkRecord& p) {
+  return !p.SexCode.empty() && p.SexCode.back() == 'e';
+}
+
+// The range is worked on only while something about the birth is open.
+bool IsOpen(const PersonWorkRecord& p) {
+  return p.BirthAfter != 0 || p.DeathAfter != 0 || p.BirthFloor < p.BirthHigh;
+}
+
+Status ApplyBounds(PersonTurn* turn) {
+  const PersonWorkRecord& p = *turn->person;
+  Status s;
+  if (p.FamilyCount > 0) s = ApplyOwnFamilyBounds(turn);
+  if (!s.ok() || p.ParentFamilyId == kBlankKey) return s;
+  s = ApplyParentFamilyBounds(turn);
+  if (!s.ok()) return s;
+  RangeEstimate& r = turn->range;
+  if (Single(double{r.Lower} - kCrossingAllowance) > r.Upper) {
+    r.Conflict = true;
+    return EventReport(turn->ctx, EventKind::kRangeCrossed, turn->reported, EventReportValues());
+  }
+  return Status::Ok();
+}
+
+Status WriteBack(RunContext* ctx, const PersonWorkRecord& p) {
+  RecordNumber own = p.Links.OwnRecordNo;
+  if (own < 1 || own > ctx->indi->RecordCount()) {
+    return Status::IoError("Person work file names a record that IndiTable does not hold.");
+  }
+  IndiRecord r;
+  r.XrefId = p.XrefId;
+  r.BirthHigh = p.BirthHigh;
+  r.BirthAfter = p.BirthAfter;
+  r.BirthLow = p.BirthLow;
+  r.BirthBefore = p.BirthBefore;
+  r.DeathYear = p.DeathYear;
+  r.DeathAfter = p.DeathAfter;
+  return ctx->indi->WriteRecord(own, r);
+}
+
+// Settles the birth and death from the working range and writes a change
+// back to IndiTable.
+Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p) {
+  const RunSettings& settings = ctx->settings;
+  RangeEstimate& r = turn->range;
+  bool birth_changed;
+  if (p->BirthAfter != 0) {
+    birth_changed = true;
+    p->BirthHigh = std::min(Single(double{p->BirthHigh} + settings.AfterCushion),
+                            settings.CurrentYear);
+    if (r.Upper > p->BirthHigh) r.Upper = p->BirthHigh;
+  } else {
+    birth_changed = p->BirthHigh > r.Upper || r.Lower > p->BirthLow;
+  }
+
+  float projected_death = Single(double{r.Upper} + settings.MaxDieAge);
+  bool death_changed;
+  if (p->DeathAfter != 0) {
+    death_changed = true;
+    p->DeathYear = Single(double{p->DeathYear} + settings.AfterCushion);
+    if (projected_death > p->DeathYear) projected_death = p->DeathYear;
+  } else {
+    death_changed = p->DeathYear > projected_death;
+  }
+
+  if (birth_changed || death_changed) {
+    // A raised lower end closes a birth that was known only as "before".
+    if (p->BirthBefore != 0 && p->BirthLow < r.Lower) p->BirthBefore = 0;
+    if (birth_changed) {
+      p->BirthHigh = r.Upper;
+      p->BirthLow = r.Lower;
+      p->BirthAfter = 0;
+    }
+    if (death_changed) {
+      p->DeathYear = projected_death;
+      p->DeathAfter = 0;
+    }
+    Status s = WriteBack(ctx, *p);
+    if (!s.ok()) return s;
+    ctx->state.PassChanged = true;
+  }
+  if (r.Conflict) p->BirthFloor = p->BirthHigh;
+  return Status::Ok();
+}
+
+// Keeps the person in the next work file (and counts the person), unless the
+// person is settled or past DropAfterPass, dead before the living year and
+// without either marker.
+void KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p, LineWriter* next) {
+  RunState& state = ctx->state;
+  float living_year = ctx->settings.LivingYear;
+  bool settled = state.PassNumber >= state.DropAfterPass || !(p.BirthFloor < p.BirthHigh);
+  if (settled && !WantsEstimate(p) && living_year > p.DeathYear && FirstCode(p) < 96) return;
+  WritePersonWorkRecord(p, next);
+  state.PersonRecordCount += 1;
+  if (!(p.DeathYear < living_year) || FirstCode(p) > 96) {
+    state.LivingCount += 1;
+  } else if (WantsEstimate(p)) {
+    state.EstimatedCount += 1;
+  }
+}
+
+}  // namespace
+
+Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
+                      LineWriter* next) {
+  if (IsOpen(*record)) {
+    PersonTurn turn;
+    turn.ctx = ctx;
+    turn.limits = &limits;
+    turn.person = record;
+    turn.first_pass = ctx->state.PassNumber == 1;
+    StartTurn(&turn);
+    Status s = ApplyBounds(&turn);
+    if (s.ok()) s = Settle(ctx, &turn, record);
+    if (!s.ok()) return s;
+  }
+  KeepOrDrop(ctx, *record, next);
+  return Status::Ok();
+}
+
+}  // namespace tarnix

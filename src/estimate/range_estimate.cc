@@ -1,0 +1,118 @@
+#include "estimate/range_estimate.h"
+
+#include <cmath>
+
+#include "estimate/work_record.h"
+#include "run/run_context.h"
+#include "run/run_settings.h"
+
+namespace tarnix {
+namespace {
+
+constexpr int16_t kNeverDrop = 32767;
+
+// floor(x) as a 16-bit count; out-of-range quotients (odd parameters) are
+// held at the ends of the range instead of overflowing.
+int16_t FloorToInt16(double x) {
+  if (std::isnan(x)) return kNeverDrop;
+  double f = std::floor(x);
+  if (f >= 32767.0) return 32767;
+  if (f <= -32768.0) return -32768;
+  return static_cast<int16_t>(f);
+}
+
+}  // namespace
+
+EstimationLimits ComputeEstimationLimits(const RunSettings& s) {
+  EstimationLimits l;
+  l.ChildBearingSpan = Single(double{s.MaxChildBearingAge} - s.MinFMarAge);
+  l.MaxFatherAge = Single(double{s.MaxChildBearingAge} + s.MaxDiffHOverW);
+  l.SpouseAgeSpread = Single(double{s.MaxDiffHOverW} + s.MaxDiffWOverH);
+  l.MaleFamilyBirthLimit = Single(double{s.CurrentYear} - s.MinMMarAge);
+  l.FemaleFamilyBirthLimit = Single(double{s.CurrentYear} - s.MinFMarAge);
+  if (s.AddEstimates) {
+    l.DropAfterPass = kNeverDrop;
+  } else {
+    double span = double{s.MaxDieAge} + s.CurrentYear - s.LivingYear;
+    l.DropAfterPass = FloorToInt16(span / (double{s.MinFMarAge} + 2));
+  }
+  return l;
+}
+
+ParentAgeProfile ProfileForSex(std::string_view sex_code, const RunSettings& s,
+                               const EstimationLimits& l) {
+  char letter = sex_code.empty() ? ' ' : sex_code.front();
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  ParentAgeProfile p;
+  if (letter == 'M') {
+    p.OwnMinParentAge = s.MinMMarAge;
+    p.SpouseMinParentAge = s.MinFMarAge;
+    p.OwnMaxParentAge = l.MaxFatherAge;
+    p.FamilyBirthLimit = l.MaleFamilyBirthLimit;
+    p.OwnPosthumousYears = 1;
+    p.SpousePosthumousYears = 0;
+  } else if (letter == 'F') {
+    p.OwnMinParentAge = s.MinFMarAge;
+    p.SpouseMinParentAge = s.MinMMarAge;
+    p.OwnMaxParentAge = s.MaxChildBearingAge;
+    p.FamilyBirthLimit = l.FemaleFamilyBirthLimit;
+    p.OwnPosthumousYears = 0;
+    p.SpousePosthumousYears = 1;
+  } else {
+    p.OwnMinParentAge = s.MinFMarAge;
+    p.SpouseMinParentAge = s.MinFMarAge;
+    p.OwnMaxParentAge = l.MaxFatherAge;
+    p.FamilyBirthLimit = l.FemaleFamilyBirthLimit;
+    p.OwnPosthumousYears = 1;
+    p.SpousePosthumousYears = 1;
+  }
+  return p;
+}
+
+void StartTurn(PersonTurn* turn) {
+  const PersonWorkRecord& p = *turn->person;
+  RangeEstimate& r = turn->range;
+  const RunSettings& settings = turn->ctx->settings;
+  r.UpperStart = p.BirthAfter ? Single(double{p.BirthHigh} + settings.AfterCushion) : p.BirthHigh;
+  r.Upper = r.UpperStart;
+  r.Lower = p.BirthLow;
+  r.Conflict = false;
+  turn->profile = ProfileForSex(p.SexCode, settings, *turn->limits);
+  ReportedPerson& shown = turn->reported;
+  shown.XrefId = p.XrefId;
+  shown.Name = p.Name;
+  shown.BirthHigh = p.BirthHigh;
+  shown.BirthAfter = p.BirthAfter != 0;
+  shown.BirthBefore = p.BirthBefore != 0;
+  shown.DeathYear = p.DeathYear;
+}
+
+Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
+                       float other_year, int16_t other_after) {
+  const PersonWorkRecord& p = *turn->person;
+  RangeEstimate& r = turn->range;
+  if (p.BirthFloor > x) {
+    // The person's own record rules out this bound: keep the earliest birth
+    // the record allows and use the bound no further.
+    r.Upper = p.BirthFloor;
+    if (turn->first_pass) {
+      return RangeReport(turn->ctx, turn->reported, subject, other, other_year, other_after != 0);
+    }
+  } else if (x < p.BirthLow) {
+    r.Conflict = true;
+  } else if (x < r.Upper) {
+    r.Upper = x;
+  }
+  return Status::Ok();
+}
+
+void ApplyLowerBound(PersonTurn* turn, float x) {
+  RangeEstimate& r = turn->range;
+  if (x > r.UpperStart) {
+    r.Conflict = true;
+  } else if (x > r.Lower) {
+    r.Lower = x;
+  }
+}
+
+}  // namespace tarnix
