@@ -114,6 +114,29 @@ struct Scene {
     for (size_t k = 0; k < list.size(); ++k) p.SiblingRecordNo[k] = list[k];
   }
 
+  // Appends a family to FamTable; returns its record number.
+  RecordNumber AddFam(const char* id, const char* husband, const char* wife,
+                      const std::vector<const char*>& children, Marriage m = NoMarriage()) {
+    FamRecord f;
+    f.XrefId = MakeXrefKey(id);
+    f.HusbandId = MakeXrefKey(husband);
+    f.WifeId = MakeXrefKey(wife);
+    f.MarrUnknown = m.unknown;
+    f.MarrYear = m.year;
+    f.MarrAfter = m.after;
+    f.MarrBefore = m.before;
+    f.ChildCount = static_cast<int16_t>(children.size());
+    for (size_t k = 0; k < children.size(); ++k) f.ChildIds[k] = MakeXrefKey(children[k]);
+    EXPECT_TRUE(fam.AppendRecord(f).ok());
+    return fam.RecordCount();
+  }
+
+  // Makes both tables searchable. REQUIRES: ids were added in ascending order.
+  void Seal() {
+    indi.SetSearchBound();
+    fam.SetSearchBound();
+  }
+
   void UseOrderedRules() {
     settings.AddEstimates = false;
     settings.BirthOrder = true;
