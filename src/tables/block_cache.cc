@@ -36,18 +36,28 @@ BlockCache::~BlockCache() = default;
 
 Status BlockCache::Locate(uint64_t index, RecordRef* ref) {
   if (!status_.ok()) return status_;
-  uint64_t block = index / block_records_;
-  if (block != last_block_) {
-    uint32_t slot = 0;
-    Status s = Fetch(block, &slot);
-    if (!s.ok()) return s;
-    last_block_ = block;
-    last_slot_ = slot;
+  for (const Recent& r : recent_) {
+    if (index >= r.first && index < r.end) {
+      Slot& slot = slots_[r.slot];
+      slot.last_use = ++clock_;
+      ref->bytes = slot.data.get() + (index - r.first) * record_length_;
+      ref->slot = r.slot;
+      return Status::Ok();
+    }
   }
-  Slot& slot = slots_[last_slot_];
+  uint64_t block = index / block_records_;
+  uint32_t slot_index = 0;
+  Status s = Fetch(block, &slot_index);
+  if (!s.ok()) return s;
+  Recent& r = recent_[next_recent_];
+  next_recent_ = (next_recent_ + 1) % kRecent;
+  r.first = block * block_records_;
+  r.end = r.first + block_records_;
+  r.slot = slot_index;
+  Slot& slot = slots_[slot_index];
   slot.last_use = ++clock_;
-  ref->bytes = slot.data.get() + (index - block * block_records_) * record_length_;
-  ref->slot = last_slot_;
+  ref->bytes = slot.data.get() + (index - r.first) * record_length_;
+  ref->slot = slot_index;
   return Status::Ok();
 }
 
@@ -109,6 +119,10 @@ Status BlockCache::Fetch(uint64_t block, uint32_t* slot) {
 Status BlockCache::Load(uint64_t block, Slot* slot) {
   if (!slot->data) slot->data = std::make_unique<char[]>(block_bytes_);
   slot->block = kNoBlock;
+  const auto slot_index = static_cast<uint32_t>(slot - slots_.data());
+  for (Recent& r : recent_) {
+    if (r.slot == slot_index) r = Recent();
+  }
   uint64_t offset = block * block_bytes_;
   uint64_t on_disk = file_->Size();
   // Records past the end of the file exist only here until written back.

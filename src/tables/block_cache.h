@@ -58,6 +58,15 @@ class BlockCache {
     std::unique_ptr<char[]> data;
   };
 
+  // Blocks used last, checked by range before any division or hashing: a
+  // sort step works on a few places of the file at a time.
+  struct Recent {
+    uint64_t first = 1;  // first record index; first > end never matches
+    uint64_t end = 0;
+    uint32_t slot = 0;
+  };
+  static constexpr int kRecent = 4;
+
   Status Fetch(uint64_t block, uint32_t* slot);
   uint32_t Victim(uint64_t block) const;
   Status Load(uint64_t block, Slot* slot);
@@ -71,8 +80,8 @@ class BlockCache {
   int set_bits_;
   uint64_t record_count_;
   uint64_t clock_ = 0;
-  uint64_t last_block_ = kNoBlock;
-  uint32_t last_slot_ = 0;
+  Recent recent_[kRecent];
+  int next_recent_ = 0;
   std::vector<Slot> slots_;  // kWays consecutive slots per set
   Status status_;
 };
