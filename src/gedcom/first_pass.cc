@@ -1,26 +1,558 @@
-// Placeholder until the extraction of individuals and families lands: walks
-// the records to the trailer so that the run's framing can be exercised.
+// The extraction pass. One record at a time: an INDI record gathers the
+// person's dated events, sex, name and family links, is summarised and
+// checked, and becomes an IndiTable record and, when anything about the
+// person remains open, a person work record; a FAM record becomes a FamTable
+// record. Every other record is passed over. Per record only the working
+// values below are held in memory.
 #include "gedcom/first_pass.h"
 
+#include <algorithm>
+#include <string_view>
+
+#include "dates/date_interpreter.h"
+#include "estimate/person_dates.h"
+#include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
+#include "gedcom/xref_key.h"
+#include "run/line_writer.h"
 #include "run/run_context.h"
 #include "run/run_ui.h"
+#include "tables/tables.h"
 
 namespace tarnix {
+namespace {
+
+// Tag tables: a tag selects entry k when its first occurrence in the text
+// begins at 1-based position 5k, so a leading part of a tag selects the first
+// entry that begins with it. A tag found anywhere else selects nothing; the
+// next table is consulted only when the tag does not occur at all.
+constexpr std::string_view kIndiTags =
+    "    NAME SEX  BIRT BARM BASM BAPM CHR  DEAT BURI CREM FAMS FAMC";
+constexpr std::string_view kIndiEventTags =
+    "    ARVL BLES CENS CHRA CONF DPRT EDUC EMIG EVEN FCOM GRAD IMMI MIGR MILI MOVE NATU OATH "
+    "OCCU ORDN PROB RESI RETI TITL WILL";
+constexpr std::string_view kAdoptionTags = "    ADOP";
+constexpr std::string_view kFamTags = "    HUSB WIFE MARR CHIL";
+constexpr std::string_view kFamEventTags =
+    "    ANUL BLES CENS DIV  DIVF EVEN ENGA MARB MARC MARL MARS";
+
+enum IndiTag { kName = 1, kSex, kBirt, kBarm, kBasm, kBapm, kChr, kDeat, kBuri, kCrem, kFams, kFamc };
+enum FamTag { kHusb = 1, kWife, kMarr, kChil };
+constexpr int kFirstPreMarriageEvent = 7;  // ENGA, MARB, MARC, MARL, MARS
+constexpr float kPreMarriageYears = 2;
+constexpr float kBarMitzvahAge = 13;
+constexpr size_t kMaxNameLength = 77;
+
+constexpr int kAbsent = -1;
+
+// Entry of `upper_tag` in `table`: k >= 1, 0 when found elsewhere, kAbsent
+// when it does not occur.
+int FindTag(std::string_view table, std::string_view upper_tag) {
+  size_t pos = table.find(upper_tag);
+  if (pos == std::string_view::npos) return kAbsent;
+  return (pos + 1) % 5 == 0 ? static_cast<int>((pos + 1) / 5) : 0;
+}
+
+enum class IndiGroup { kNone, kBirth, kChristening, kDeath, kBurial, kOtherEvent, kAdoption };
+enum class FamGroup { kNone, kMarriage, kFamilyEvent };
+
+// What a level-1 tag of an individual means.
+struct IndiTagMeaning {
+  int main = 0;          // entry of kIndiTags, 0 = none
+  bool other_event = false;
+  bool adoption = false;
+};
+
+std::string_view TrimLeadingBlanks(std::string_view s) {
+  size_t first = s.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+}
+
+std::string_view TrimTrailingBlanks(std::string_view s) {
+  size_t last = s.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
+}
+
+// The name of a NAME line: the text after the tag field and its blanks, at
+// most 77 characters, without trailing blanks. Taking it after the tag field
+// (not at a fixed offset) keeps padded lines and short tags ("1 NAM x") intact.
+std::string_view NameOf(std::string_view line, const GedcomLineTokens& tokens) {
+  std::string_view tag = tokens.Field(2);
+  size_t after_tag = static_cast<size_t>(tag.data() - line.data()) + tag.size();
+  std::string_view rest = TrimLeadingBlanks(line.substr(std::min(after_tag, line.size())));
+  return TrimTrailingBlanks(rest.substr(0, kMaxNameLength));
+}
+
+// The sex letter of a SEX value: its first character, upper-cased; "U" when
+// that is not a letter. Lower case stays free for the forced-living mark and
+// the code can never hold a comma.
+char SexLetterOf(std::string_view value) {
+  char c = value.empty() ? 'U' : UpperAscii(value.front());
+  return (c >= 'A' && c <= 'Z') ? c : 'U';
+}
+
+void LowerCase(std::string* s) {
+  for (char& c : *s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  }
+}
+
+// Working values of one individual.
+struct Individual {
+  XrefKey key = kBlankKey;
+  std::string sex_code;
+  std::string name;
+  XrefKey parent_family = kBlankKey;
+  std::array<XrefKey, kMaxSpouseFamilies> families{};
+  int family_count = 0;
+  PersonEventDates dates;
+  IndiGroup group = IndiGroup::kNone;
+  bool bar_mitzvah = false;  // the open birth group is BARM or BASM
+
+  void Start(const XrefKey& k) {
+    key = k;
+    sex_code.assign("U");
+    name.assign("//");
+    parent_family = kBlankKey;
+    family_count = 0;
+    dates = PersonEventDates();
+    group = IndiGroup::kNone;
+    bar_mitzvah = false;
+  }
+};
+
+// Working values of one family.
+struct Family {
+  FamRecord record;
+  YearRange marriage;
+  float earliest_event = kNoYearHigh;
+  bool has_event_year = false;
+  FamGroup group = FamGroup::kNone;
+  bool pre_marriage = false;  // the open family event comes before a marriage
+
+  void Start(const XrefKey& k) {
+    record = FamRecord();
+    record.XrefId = k;
+    marriage = YearRange();
+    earliest_event = kNoYearHigh;
+    has_event_year = false;
+    group = FamGroup::kNone;
+    pre_marriage = false;
+  }
+};
+
+class ExtractionPass {
+ public:
+  ExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
+                 GedcomLineTokens* tokens, LineWriter* work_file)
+      : ctx_(ctx), reader_(reader), line_(*line), tokens_(*tokens), work_(work_file) {}
+
+  Status Run();
+
+ private:
+  Status NextLine();
+  Status Fail() const { return Status::InputError(line_); }
+  std::string_view UpperTag();
+  // The key of field 3 as an xref; InputError unless there are three fields
+  // and the field is an id in "@".
+  Status KeyOfField3(XrefKey* key);
+  Status RecordKey(XrefKey* previous, bool* in_order, XrefKey* key);
+  YearRange InterpretDate() {
+    return InterpretDateLine(line_, ctx_->settings.LatestValidYear, &date_tokens_);
+  }
+
+  Status SkipRecord();
+  Status ReadIndividual();
+  Status IndiLevel1();
+  Status IndiLevel2();
+  Status IndiDate();
+  IndiTagMeaning LookUpIndiTag();
+  Status EndIndividual();
+  Status IsForcedLiving(bool* forced);
+  Status ReadFamily();
+  Status FamLevel1();
+  Status FamLevel2();
+  Status EndFamily();
+
+  RunContext* ctx_;
+  GedcomLineReader* reader_;
+  std::string& line_;
+  GedcomLineTokens& tokens_;
+  LineWriter* work_;
+  DateTokens date_tokens_;
+  std::string upper_tag_;
+  XrefKey previous_indi_ = kBlankKey;
+  XrefKey previous_fam_ = kBlankKey;
+  Individual person_;
+  Family family_;
+  PersonWorkRecord work_record_;
+};
+
+Status ExtractionPass::NextLine() {
+  ctx_->state.LineNumber += 1;
+  Status s = reader_->ReadLine(&line_);
+  tokens_ = s.ok() ? SplitGedcomLine(line_) : GedcomLineTokens();
+  return s;
+}
+
+std::string_view ExtractionPass::UpperTag() {
+  std::string_view tag = tokens_.Field(2);
+  upper_tag_.resize(tag.size());
+  std::transform(tag.begin(), tag.end(), upper_tag_.begin(), UpperAscii);
+  return upper_tag_;
+}
+
+Status ExtractionPass::KeyOfField3(XrefKey* key) {
+  std::string_view id = tokens_.Count >= 3 ? UnwrapXref(tokens_.Field(3)) : std::string_view();
+  if (id.empty()) return Fail();
+  *key = MakeXrefKey(id);
+  return Status::Ok();
+}
+
+// A repeat of the last key of the ascending run is a duplicated record; the
+// run's order flag and last key follow only while the keys ascend.
+Status ExtractionPass::RecordKey(XrefKey* previous, bool* in_order, XrefKey* key) {
+  std::string_view id = UnwrapXref(tokens_.Field(2));
+  if (id.empty()) return Fail();
+  *key = MakeXrefKey(id);
+  if (*key == *previous) return Fail();
+  if (*in_order) {
+    *in_order = CompareXrefKeys(*key, *previous) > 0;
+    *previous = *key;
+  }
+  return Status::Ok();
+}
+
+Status ExtractionPass::Run() {
+  RunState& state = ctx_->state;
+  for (;;) {
+    // Here the line is a level-0 line with at least two fields.
+    ctx_->ui.SetProgressValue(InputProgress(reader_->consumed(), state.ProgressFactor));
+    Status s;
+    if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "INDI")) {
+      s = ReadIndividual();
+    } else if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "FAM")) {
+      s = ReadFamily();
+    } else if (tokens_.Count == 2 && EqualsUpper(tokens_.Field(2), "TRLR")) {
+      return work_->status();
+    } else {
+      if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "SOUR")) {
+        state.HasSourceRecords = true;
+        if (EqualsUpper(tokens_.Field(2), "@TARNIX40@")) state.HasOwnSourceRecord = true;
+      }
+      s = SkipRecord();
+    }
+    if (!s.ok()) return s;
+  }
+}
+
+Status ExtractionPass::SkipRecord() {
+  for (;;) {
+    Status s = NextLine();
+    if (!s.ok()) return s;
+    if (tokens_.Count >= 2 && tokens_.Field(1) == "0") return Status::Ok();
+  }
+}
+
+// ---- Individuals ----
+
+Status ExtractionPass::ReadIndividual() {
+  XrefKey key;
+  Status s = RecordKey(&previous_indi_, &ctx_->state.IndiInOrder, &key);
+  if (!s.ok()) return s;
+  person_.Start(key);
+  for (;;) {
+    s = NextLine();
+    if (!s.ok()) return s;
+    if (tokens_.Count < 2) return Fail();
+    std::string_view level = tokens_.Field(1);
+    if (level == "0") return EndIndividual();
+    s = level == "1" ? IndiLevel1() : IndiLevel2();
+    if (!s.ok()) return s;
+  }
+}
+
+IndiTagMeaning ExtractionPass::LookUpIndiTag() {
+  std::string_view tag = UpperTag();
+  IndiTagMeaning m;
+  int k = FindTag(kIndiTags, tag);
+  if (k != kAbsent) {
+    m.main = k;
+    return m;
+  }
+  k = FindTag(kIndiEventTags, tag);
+  if (k != kAbsent) {
+    m.other_event = k > 0;
+    return m;
+  }
+  m.adoption = FindTag(kAdoptionTags, tag) > 0;
+  return m;
+}
+
+Status ExtractionPass::IndiLevel1() {
+  IndiTagMeaning m = LookUpIndiTag();
+  Individual& p = person_;
+  p.group = m.other_event ? IndiGroup::kOtherEvent
+            : m.adoption  ? IndiGroup::kAdoption
+                          : IndiGroup::kNone;
+  switch (m.main) {
+    case kName:
+      if (p.name == "//") p.name.assign(NameOf(line_, tokens_));
+      break;
+    case kSex:
+      if (tokens_.Count < 3) return Fail();
+      if (p.sex_code == "U") p.sex_code.assign(1, SexLetterOf(tokens_.Field(3)));
+      break;
+    case kBirt:
+    case kBarm:
+    case kBasm:
+      p.group = IndiGroup::kBirth;
+      p.bar_mitzvah = m.main != kBirt;
+      break;
+    case kBapm:
+    case kChr:
+      p.group = IndiGroup::kChristening;
+      break;
+    case kDeat:
+      p.group = IndiGroup::kDeath;
+      break;
+    case kBuri:
+    case kCrem:
+      p.group = IndiGroup::kBurial;
+      break;
+    case kFams: {
+      if (tokens_.Count < 3) return Fail();
+      if (p.family_count == kMaxSpouseFamilies) break;  // the 17th and later are ignored
+      Status s = KeyOfField3(&p.families[static_cast<size_t>(p.family_count)]);
+      if (!s.ok()) return s;
+      p.family_count += 1;
+      break;
+    }
+    case kFamc: {
+      XrefKey key;
+      Status s = KeyOfField3(&key);
+      if (!s.ok()) return s;
+      if (p.parent_family == kBlankKey) p.parent_family = key;
+      break;
+    }
+    default:
+      break;
+  }
+  return Status::Ok();
+}
+
+Status ExtractionPass::IndiLevel2() {
+  Individual& p = person_;
+  if (p.group == IndiGroup::kNone || tokens_.Field(1) != "2") return Status::Ok();
+  std::string_view tag = UpperTag();
+  if (tag == "DATE") return IndiDate();
+  if (tag == "SOUR") {
+    ctx_->state.HasEventCitations = true;
+  } else if (tag == "FAMC" && p.parent_family == kBlankKey &&
+             (p.group == IndiGroup::kBirth || p.group == IndiGroup::kChristening ||
+              p.group == IndiGroup::kAdoption)) {
+    return KeyOfField3(&p.parent_family);
+  }
+  return Status::Ok();
+}
+
+// A DATE line under an event: counts while its slot is still Invalid (the
+// other events take every date toward the earliest event year).
+Status ExtractionPass::IndiDate() {
+  PersonEventDates& d = person_.dates;
+  YearRange* slot = nullptr;
+  switch (person_.group) {
+    case IndiGroup::kBirth: slot = &d.BirthDate; break;
+    case IndiGroup::kChristening: slot = &d.ChristeningDate; break;
+    case IndiGroup::kDeath: slot = &d.DeathDate; break;
+    case IndiGroup::kBurial: slot = &d.BurialDate; break;
+    case IndiGroup::kAdoption:
+      if (!d.BirthDate.Invalid) return Status::Ok();
+      break;
+    default: break;
+  }
+  if (slot != nullptr && !slot->Invalid) return Status::Ok();
+  if (tokens_.Count < 3) return Fail();
+  YearRange date = InterpretDate();
+  if (slot != nullptr) {
+    if (person_.group == IndiGroup::kBirth && person_.bar_mitzvah && !date.Invalid) {
+      date.HighYear -= kBarMitzvahAge;
+      date.LowYear -= kBarMitzvahAge;
+    }
+    *slot = date;
+  } else if (!date.Invalid && !date.After && !date.Before) {
+    d.EarliestEventYear = std::min(d.EarliestEventYear, date.HighYear);
+    d.HasEventYear = true;
+  }
+  return Status::Ok();
+}
+
+Status ExtractionPass::IsForcedLiving(bool* forced) {
+  *forced = false;
+  if (!ctx_->settings.ForcedLivingPresent || ctx_->ind_omi == nullptr) return Status::Ok();
+  RecordNumber found = 0;
+  Status s = ctx_->ind_omi->FindXrefId(person_.key, &found);
+  *forced = found > 0;
+  return s;
+}
+
+Status ExtractionPass::EndIndividual() {
+  const RunSettings& set = ctx_->settings;
+  Individual& p = person_;
+  PersonDateSummary sum;
+  Status s = SummarizePersonDates(ctx_, p.dates, p.name, p.key, &sum);
+  if (!s.ok()) return s;
+
+  IndiRecord indi;
+  indi.XrefId = p.key;
+  indi.BirthHigh = sum.BirthHigh;
+  indi.BirthAfter = sum.BirthAfter ? -1 : 0;
+  indi.BirthLow = sum.BirthFloor;
+  indi.BirthBefore = sum.BirthBefore ? -1 : 0;
+  indi.DeathYear = sum.DeathYear;
+  indi.DeathAfter = sum.DeathAfter ? -1 : 0;
+  s = ctx_->indi->AppendRecord(indi);
+  if (!s.ok()) return s;
+
+  bool of_interest;
+  if (sum.BirthHigh > sum.BirthFloor || sum.BirthAfter) {
+    of_interest = true;
+    if (set.AddEstimates && (set.ReplaceDates || p.dates.BirthDate.Invalid)) p.sex_code += 'e';
+  } else if (sum.DeathAfter) {
+    of_interest = set.LivingYear <= sum.DeathYear + set.AfterCushion;
+  } else {
+    of_interest = sum.DeathYear >= set.LivingYear;
+  }
+  bool forced = false;
+  s = IsForcedLiving(&forced);
+  if (!s.ok()) return s;
+  if (forced) {
+    of_interest = true;
+    LowerCase(&p.sex_code);
+  }
+  if (!of_interest) return Status::Ok();
+
+  PersonWorkRecord& r = work_record_;
+  r.SexCode = p.sex_code;
+  r.BirthHigh = sum.BirthHigh;
+  r.BirthAfter = indi.BirthAfter;
+  r.DeathYear = sum.DeathYear;
+  r.DeathAfter = indi.DeathAfter;
+  r.BirthFloor = sum.BirthFloor;
+  r.BirthBefore = indi.BirthBefore;
+  r.BirthLow = sum.BirthFloor;
+  r.FamilyCount = static_cast<int16_t>(p.family_count);
+  r.Name = p.name;
+  r.XrefId = p.key;
+  r.ParentFamilyId = p.parent_family;
+  r.FamilyIds = p.families;
+  r.HasLinks = false;
+  WritePersonWorkRecord(r, work_);
+  ctx_->state.PersonRecordCount += 1;
+  return work_->status();
+}
+
+// ---- Families ----
+
+Status ExtractionPass::ReadFamily() {
+  XrefKey key;
+  Status s = RecordKey(&previous_fam_, &ctx_->state.FamInOrder, &key);
+  if (!s.ok()) return s;
+  family_.Start(key);
+  for (;;) {
+    s = NextLine();
+    if (!s.ok()) return s;
+    if (tokens_.Count < 2) return Fail();
+    std::string_view level = tokens_.Field(1);
+    if (level == "0") return EndFamily();
+    s = level == "1" ? FamLevel1() : FamLevel2();
+    if (!s.ok()) return s;
+  }
+}
+
+Status ExtractionPass::FamLevel1() {
+  Family& f = family_;
+  std::string_view tag = UpperTag();
+  f.group = FamGroup::kNone;
+  int k = FindTag(kFamTags, tag);
+  if (k == kAbsent) {
+    int event = FindTag(kFamEventTags, tag);
+    if (event > 0) {
+      f.group = FamGroup::kFamilyEvent;
+      f.pre_marriage = event >= kFirstPreMarriageEvent;
+    }
+    return Status::Ok();
+  }
+  switch (k) {
+    case kHusb:
+      return KeyOfField3(&f.record.HusbandId);
+    case kWife:
+      return KeyOfField3(&f.record.WifeId);
+    case kChil: {
+      if (tokens_.Count < 3) return Fail();
+      if (f.record.ChildCount == kMaxChildren) break;  // the 21st and later are ignored
+      Status s = KeyOfField3(&f.record.ChildIds[f.record.ChildCount]);
+      if (!s.ok()) return s;
+      f.record.ChildCount += 1;
+      break;
+    }
+    case kMarr:
+      f.group = FamGroup::kMarriage;
+      break;
+    default:
+      break;
+  }
+  return Status::Ok();
+}
+
+Status ExtractionPass::FamLevel2() {
+  Family& f = family_;
+  if (f.group == FamGroup::kNone || tokens_.Field(1) != "2") return Status::Ok();
+  std::string_view tag = UpperTag();
+  if (tag == "SOUR") {
+    ctx_->state.HasEventCitations = true;
+    return Status::Ok();
+  }
+  if (tag != "DATE") return Status::Ok();
+  if (f.group == FamGroup::kMarriage && !f.marriage.Invalid) return Status::Ok();
+  if (tokens_.Count < 3) return Fail();
+  YearRange date = InterpretDate();
+  if (f.group == FamGroup::kMarriage) {
+    f.marriage = date;
+  } else if (!date.Invalid && !date.After) {
+    float year = date.HighYear + (f.pre_marriage ? kPreMarriageYears : 0);
+    f.earliest_event = std::min(f.earliest_event, year);
+    f.has_event_year = true;
+  }
+  return Status::Ok();
+}
+
+// Without a marriage date, the earliest other family event says the marriage
+// took place before it.
+Status ExtractionPass::EndFamily() {
+  Family& f = family_;
+  FamRecord& r = f.record;
+  if (f.marriage.Invalid && f.has_event_year) {
+    r.MarrYear = f.earliest_event;
+    r.MarrUnknown = 0;
+    r.MarrAfter = 0;
+    r.MarrBefore = -1;
+  } else {
+    r.MarrYear = f.marriage.HighYear;
+    r.MarrUnknown = f.marriage.Invalid ? -1 : 0;
+    r.MarrAfter = f.marriage.After ? -1 : 0;
+    r.MarrBefore = f.marriage.Before ? -1 : 0;
+  }
+  return ctx_->fam->AppendRecord(r);
+}
+
+}  // namespace
 
 Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
-                         GedcomLineTokens* tokens, LineWriter* /*work_file*/) {
-  for (;;) {
-    if (tokens->Field(1) == "0") {
-      ctx->ui.SetProgressValue(InputProgress(reader->consumed(), ctx->state.ProgressFactor));
-      if (tokens->Count == 2 && EqualsUpper(tokens->Field(2), "TRLR")) return Status::Ok();
-    }
-    ctx->state.LineNumber += 1;
-    Status s = reader->ReadLine(line);
-    if (!s.ok()) return s;
-    *tokens = SplitGedcomLine(*line);
-  }
+                         GedcomLineTokens* tokens, LineWriter* work_file) {
+  ExtractionPass pass(ctx, reader, line, tokens, work_file);
+  return pass.Run();
 }
 
 }  // namespace tarnix
