@@ -1,0 +1,440 @@
+// Whole runs through Start over real files: the shipped example and every file
+// of the corpus, with all dialogs off and fixed years. Each run must end with
+// "Done!" (or its known input failure), leave no scratch file, and write an
+// output whose kept records match the input line for line apart from the
+// removed links, the replaced and added birth lines and the own source record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gedcom/gedcom_line.h"
+#include "gedcom/line_reader.h"
+#include "run/file_system.h"
+#include "run/run_settings.h"
+#include "run/start.h"
+#include "support/scripted_ui.h"
+
+namespace tarnix {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kLivingYear = 2000;
+constexpr int kCurrentYear = 2024;
+
+// The machine's file system with the working folder (where the scratch files
+// go) moved into the test's own folder.
+class FolderFileSystem : public FileSystem {
+ public:
+  FolderFileSystem(FileSystem* base, std::string folder) : base_(base), folder_(std::move(folder)) {}
+  Status OpenSequential(const std::string& p, std::unique_ptr<SequentialFile>* out) override {
+    return base_->OpenSequential(p, out);
+  }
+  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out) override {
+    return base_->CreateWritable(p, out);
+  }
+  Status OpenRandomAccess(const std::string& p, bool create,
+                          std::unique_ptr<RandomAccessFile>* out) override {
+    return base_->OpenRandomAccess(p, create, out);
+  }
+  Status FileSize(const std::string& p, uint64_t* size) override { return base_->FileSize(p, size); }
+  Status Delete(const std::string& p) override { return base_->Delete(p); }
+  bool Exists(const std::string& p) override { return base_->Exists(p); }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return base_->SameFile(a, b);
+  }
+  Status Lock(const std::string& p, std::unique_ptr<FileLock>* out) override {
+    return base_->Lock(p, out);
+  }
+  std::string CurrentFolder() override { return folder_; }
+
+ private:
+  FileSystem* base_;
+  std::string folder_;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The lines of a GEDCOM file as the program reads them.
+std::vector<std::string> InputLines(const std::string& path) {
+  std::unique_ptr<SequentialFile> file;
+  EXPECT_TRUE(DefaultFileSystem()->OpenSequential(path, &file).ok());
+  GedcomLineReader reader(std::move(file));
+  std::vector<std::string> lines(1);
+  if (!reader.ReadFirstLine(&lines[0]).ok()) return {};
+  std::string line;
+  while (!reader.UsedUp() && reader.ReadLine(&line).ok()) lines.push_back(line);
+  return lines;
+}
+
+// The lines of an output file, which must all end in CR LF.
+std::vector<std::string> OutputLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from < text.size()) {
+    size_t end = text.find_first_of("\r\n", from);
+    EXPECT_NE(end, std::string::npos) << "last line without CR LF";
+    if (end == std::string::npos) break;
+    EXPECT_EQ(text.compare(end, 2, "\r\n"), 0) << "line end other than CR LF after line "
+                                                << lines.size() + 1;
+    lines.push_back(text.substr(from, end - from));
+    from = end + 2;
+  }
+  return lines;
+}
+
+int LevelOf(const GedcomLineTokens& t) {
+  if (t.Count == 0) return 3;
+  std::string_view f = t.Field(1);
+  return f == "0" ? 0 : f == "1" ? 1 : f == "2" ? 2 : 3;
+}
+
+bool IsRecordStart(const std::string& line) {
+  GedcomLineTokens t = SplitGedcomLine(line);
+  return t.Count >= 2 && LevelOf(t) == 0;
+}
+
+bool IsTrailer(const std::string& line) {
+  GedcomLineTokens t = SplitGedcomLine(line);
+  return t.Count == 2 && LevelOf(t) == 0 && EqualsUpper(t.Field(2), "TRLR");
+}
+
+// An id as the program keeps it: its last 20 characters.
+std::string Pointer(std::string_view field) {
+  std::string_view id = UnwrapXref(field);
+  return std::string(id.size() > 20 ? id.substr(id.size() - 20) : id);
+}
+
+struct Record {
+  std::vector<std::string> lines;  // the record start first
+  std::string type;                // upper-cased third field of the start
+  std::string id;
+};
+
+std::vector<Record> SplitRecords(const std::vector<std::string>& lines) {
+  std::vector<Record> records;
+  for (const std::string& line : lines) {
+    if (IsRecordStart(line) || records.empty()) {
+      GedcomLineTokens t = SplitGedcomLine(line);
+      Record r;
+      for (char c : t.Field(3)) r.type += UpperAscii(c);
+      r.id = Pointer(t.Field(2));
+      records.push_back(r);
+    }
+    records.back().lines.push_back(line);
+    if (IsTrailer(line)) break;
+  }
+  return records;
+}
+
+// Ids listed by a side file: "@" id "@ " at the start of each line.
+std::map<std::string, std::string> ListedIds(const std::string& text) {
+  std::map<std::string, std::string> ids;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    EXPECT_TRUE(!line.empty() && line.back() == '\r');
+    size_t end = line.find("@ ", 1);
+    EXPECT_TRUE(line[0] == '@' && end != std::string::npos) << line;
+    if (end == std::string::npos) continue;
+    line.pop_back();
+    ids[line.substr(1, end - 1)] = line.substr(line.rfind(',') + 1);  // the last field
+  }
+  return ids;
+}
+
+// "About 1850" gives "2 DATE ABT 1850"; "Between 1820 and 1830" gives
+// "2 DATE BET 1820 AND 1830".
+std::string DateLineFor(const std::string& estimate) {
+  if (estimate.rfind("About ", 0) == 0) return "2 DATE ABT " + estimate.substr(6);
+  std::string rest = estimate.substr(8);
+  size_t and_at = rest.find(" and ");
+  return "2 DATE BET " + rest.substr(0, and_at) + " AND " + rest.substr(and_at + 5);
+}
+
+bool IsAddedLine(const std::string& line) {
+  return line == "1 BIRT" || line == "2 SOUR @TARNIX40@" ||
+         line == "2 SOUR Date estimate by TARNIX 4.0." || line.rfind("2 DATE ABT ", 0) == 0 ||
+         line.rfind("2 DATE BET ", 0) == 0;
+}
+
+// The first level-2 DATE line of the first level-1 BIRT structure.
+std::string FirstBirthDate(const std::vector<std::string>& record) {
+  bool in_birth = false;
+  for (const std::string& line : record) {
+    GedcomLineTokens t = SplitGedcomLine(line);
+    int level = LevelOf(t);
+    if (in_birth && level <= 1) break;
+    if (level == 1 && EqualsUpper(t.Field(2), "BIRT")) in_birth = true;
+    if (in_birth && level == 2 && EqualsUpper(t.Field(2), "DATE")) return line;
+  }
+  return "<none>";
+}
+
+class WholeRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    dir_ = fs::temp_directory_path() / ("tarnix_whole_run_" + std::to_string(random()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  StartResult Run(const std::string& input) {
+    FolderFileSystem files(DefaultFileSystem(), dir_.string());
+    settings_ = DefaultRunSettings(kCurrentYear, dir_.string());
+    settings_.InGEDFile = input;
+    settings_.OutGEDFile = (dir_ / "out.ged").string();
+    settings_.SideFileFolder = dir_.string();
+    StartRequest request;
+    request.living_year = kLivingYear;
+    request.options.halt_and_warn = false;
+    request.options.review_living_requested = false;
+    request.options.review_estimates_requested = false;
+    ui_ = std::make_unique<ScriptedUi>();
+    return Start(&settings_, request, ui_.get(), &files);
+  }
+
+  void ExpectNoScratchFiles() {
+    for (const char* name : {kWorkFile1, kWorkFile2, kIndiTableName, kFamTableName,
+                             kIndOmiTableName, kFamOmiTableName}) {
+      EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    }
+  }
+
+  std::string Out(const char* name) { return ReadAll(dir_ / name); }
+
+  // Every kept record as in the input apart from the specified changes.
+  void ExpectOutputMatchesInput(const std::string& input, const StartResult& result);
+
+  fs::path dir_;
+  RunSettings settings_;
+  std::unique_ptr<ScriptedUi> ui_;
+};
+
+void WholeRunTest::ExpectOutputMatchesInput(const std::string& input, const StartResult& result) {
+  std::vector<Record> in = SplitRecords(InputLines(input));
+  std::vector<std::string> out_lines = OutputLines(Out("out.ged"));
+  ASSERT_FALSE(out_lines.empty());
+  EXPECT_TRUE(IsTrailer(out_lines.back()));
+  std::vector<Record> out = SplitRecords(out_lines);
+
+  std::map<std::string, std::string> removed = ListedIds(Out(kAliveFileName));
+  std::map<std::string, std::string> estimated = ListedIds(Out(kEstimatesFileName));
+  EXPECT_EQ(static_cast<double>(removed.size()), result.state.PersonsRemoved);
+  EXPECT_EQ(static_cast<double>(estimated.size()), result.state.EstimatesAdded);
+
+  // Pair the output records with the input records they came from.
+  std::vector<const Record*> source(out.size(), nullptr);
+  std::set<const Record*> kept;
+  size_t next = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    for (size_t j = next; j < in.size(); ++j) {
+      if (in[j].lines[0] == out[i].lines[0]) {
+        source[i] = &in[j];
+        kept.insert(&in[j]);
+        next = j + 1;
+        break;
+      }
+    }
+    bool own_record = out[i].lines == std::vector<std::string>{
+                                          "0 @TARNIX40@ SOUR", "1 TEXT Date estimate by TARNIX 4.0."};
+    EXPECT_TRUE(source[i] || own_record) << "record not in the input: " << out[i].lines[0];
+  }
+
+  // Records left out: removed persons and families whose spouses are all removed.
+  std::set<std::string> omitted_families;
+  for (const Record& r : in) {
+    if (kept.count(&r)) continue;
+    if (r.type == "INDI") {
+      EXPECT_TRUE(removed.count(r.id)) << "person left out: " << r.id;
+    } else if (r.type == "FAM") {
+      int spouses = 0;
+      for (const std::string& line : r.lines) {
+        GedcomLineTokens t = SplitGedcomLine(line);
+        if (LevelOf(t) != 1 || !(EqualsUpper(t.Field(2), "HUSB") || EqualsUpper(t.Field(2), "WIFE"))) {
+          continue;
+        }
+        ++spouses;
+        EXPECT_TRUE(removed.count(Pointer(t.Field(3)))) << "family " << r.id << " keeps " << line;
+      }
+      EXPECT_GT(spouses, 0) << "family without spouses left out: " << r.id;
+      omitted_families.insert(r.id);
+    } else {
+      ADD_FAILURE() << "record left out: " << r.lines[0];
+    }
+  }
+  for (const auto& [id, estimate] : estimated) EXPECT_FALSE(removed.count(id)) << id;
+
+  auto person_gone = [&](std::string_view field) { return removed.count(Pointer(field)) > 0; };
+  auto family_gone = [&](std::string_view field) {
+    return omitted_families.count(Pointer(field)) > 0;
+  };
+  // A link that points to something left out (which the writer must drop).
+  auto dead_link = [&](const GedcomLineTokens& t, int level) {
+    std::string_view tag = t.Field(2);
+    if (level == 1 && t.Count >= 4 && EqualsUpper(tag, "ROLE")) return person_gone(t.Field(4));
+    if (t.Count < 3 || (level != 1 && level != 2)) return false;
+    if (EqualsUpper(tag, "FAMC")) return family_gone(t.Field(3));
+    if (level == 2) return false;
+    if (EqualsUpper(tag, "ASSO")) return person_gone(t.Field(3)) || family_gone(t.Field(3));
+    for (const char* person_tag : {"HUSB", "WIFE", "CHIL", "ALIA"}) {
+      if (EqualsUpper(tag, person_tag)) return person_gone(t.Field(3));
+    }
+    return false;
+  };
+
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (!source[i]) continue;
+    const std::vector<std::string>& src = source[i]->lines;
+    const std::vector<std::string>& dst = out[i].lines;
+    // Kept lines in input order; added lines anywhere.
+    std::vector<bool> matched(src.size(), false);
+    size_t at = 0;
+    for (const std::string& line : dst) {
+      size_t j = at;
+      while (j < src.size() && src[j] != line) ++j;
+      if (j < src.size()) {
+        matched[j] = true;
+        at = j + 1;
+      } else {
+        EXPECT_TRUE(IsAddedLine(line)) << dst[0] << ": line not in the input: " << line;
+      }
+    }
+    // Lines left out: links to what is gone, a replaced birth date, and the
+    // lines below them. A kept spouse never points to a family left out.
+    int skip_level = -1;
+    for (size_t j = 0; j < src.size(); ++j) {
+      GedcomLineTokens t = SplitGedcomLine(src[j]);
+      int level = LevelOf(t);
+      if (skip_level >= 0 && level > skip_level) continue;
+      skip_level = -1;
+      bool fams = level == 1 && t.Count >= 3 && EqualsUpper(t.Field(2), "FAMS");
+      if (matched[j]) {
+        EXPECT_FALSE(dead_link(t, level) || (fams && family_gone(t.Field(3))))
+            << dst[0] << ": kept link " << src[j];
+        continue;
+      }
+      bool date = level == 2 && EqualsUpper(t.Field(2), "DATE") && estimated.count(source[i]->id);
+      EXPECT_TRUE(dead_link(t, level) || date) << dst[0] << ": line left out: " << src[j];
+      skip_level = level;
+    }
+    auto e = estimated.find(out[i].id);
+    if (out[i].type == "INDI" && e != estimated.end()) {
+      EXPECT_EQ(FirstBirthDate(dst), DateLineFor(e->second)) << out[i].id;
+    }
+  }
+}
+
+struct CorpusFile {
+  std::string path;
+  std::string failure;  // the message of a known input failure; empty when the run must succeed
+};
+
+std::vector<CorpusFile> CorpusFiles() {
+  std::vector<CorpusFile> files = {{std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged", ""}};
+  const std::map<std::string, std::string> failures = {
+      {"maximal70.ged", "Can't find FAMS# VOID\r\nreferenced by INDI# I1"},
+      {"voidptr.ged", "Can't find FAMS# VOID\r\nreferenced by INDI# I1"},
+      // UTF-16: the first line holds no "HEAD" that the program can see.
+      {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
+  };
+  std::vector<std::string> names;
+  if (fs::is_directory(TARNIX_CORPUS_DIR)) {
+    for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
+      if (entry.path().extension() == ".ged") names.push_back(entry.path().filename().string());
+    }
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    auto f = failures.find(name);
+    files.push_back({std::string(TARNIX_CORPUS_DIR) + "/" + name, f == failures.end() ? "" : f->second});
+  }
+  return files;
+}
+
+TEST_F(WholeRunTest, EveryCorpusFileRunsToItsEnd) {
+  std::vector<CorpusFile> files = CorpusFiles();
+  if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
+  for (const CorpusFile& file : files) {
+    SCOPED_TRACE(file.path);
+    StartResult result = Run(file.path);
+    ExpectNoScratchFiles();
+    if (!file.failure.empty()) {
+      EXPECT_EQ(result.end, RunEnd::kFailed);
+      ASSERT_FALSE(ui_->messages.empty());
+      EXPECT_EQ(ui_->messages.back().text.substr(0, file.failure.size()), file.failure);
+      EXPECT_FALSE(fs::exists(dir_ / "out.ged"));
+      continue;
+    }
+    ASSERT_EQ(result.end, RunEnd::kDone);
+    ASSERT_FALSE(ui_->messages.empty());
+    EXPECT_EQ(ui_->messages.back().text, "Done!");
+    EXPECT_EQ(ui_->messages.size(), 1u);
+    ExpectOutputMatchesInput(file.path, result);
+    fs::remove(dir_ / "out.ged");
+  }
+}
+
+// No dates at all: both men are taken to have married by 2024 - 16, so both
+// are born before 2008 and projected to die in 2108, after the living year.
+// With both spouses gone the family goes too. No source records and no
+// citations: the own source record is added.
+TEST_F(WholeRunTest, SameSexMarriageWorkedByHand) {
+  StartResult result = Run(std::string(TARNIX_CORPUS_DIR) + "/same-sex-marriage.ged");
+  ASSERT_EQ(result.end, RunEnd::kDone);
+  EXPECT_EQ(Out("out.ged"),
+            "\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n0 @TARNIX40@ SOUR\r\n"
+            "1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+  EXPECT_EQ(Out(kAliveFileName),
+            "@I1@ John /Doe/,M,Before 2008,2108\r\n@I2@ Richard /Roe/,M,Before 2008,2108\r\n");
+  EXPECT_EQ(Out(kEstimatesFileName), "");
+  EXPECT_EQ(result.state.PersonsRemoved, 2);
+  EXPECT_EQ(result.state.FamiliesRemoved, 1);
+  EXPECT_EQ(result.state.EstimatesAdded, 0);
+}
+
+// John married Jane in 1911 and Mary in 1913; Mary died in 1914. Each spouse
+// was of marriage age at the first marriage (John 16: 1895; Jane 14: 1897;
+// Mary, no sex, 14: 1899) and at most 100 at the latest event (John 1913,
+// Jane 1911, Mary 1914). Everyone is then dead by 2000 and gets the range.
+TEST_F(WholeRunTest, RemarriageWorkedByHand) {
+  StartResult result = Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged");
+  ASSERT_EQ(result.end, RunEnd::kDone);
+  EXPECT_EQ(Out(kAliveFileName), "");
+  EXPECT_EQ(Out(kEstimatesFileName),
+            "@I1@ John Q /Public/,M,Between 1813 and 1895\r\n"
+            "@I2@ Jane /Doe/,F,Between 1811 and 1897\r\n"
+            "@I3@ Mary /Roe/,U,Between 1814 and 1899\r\n");
+  EXPECT_EQ(Out("out.ged"),
+            "\xEF\xBB\xBF" "0 HEAD\r\n1 GEDC\r\n2 VERS 7.0\r\n"
+            "0 @I1@ INDI\r\n1 NAME John Q /Public/\r\n1 SEX M\r\n1 FAMS @F1@\r\n1 FAMS @F2@\r\n"
+            "1 BIRT\r\n2 DATE BET 1813 AND 1895\r\n2 SOUR @TARNIX40@\r\n"
+            "0 @I2@ INDI\r\n1 NAME Jane /Doe/\r\n1 SEX F\r\n1 FAMS @F1@\r\n"
+            "1 BIRT\r\n2 DATE BET 1811 AND 1897\r\n2 SOUR @TARNIX40@\r\n"
+            "0 @I3@ INDI\r\n1 NAME Mary /Roe/\r\n1 DEAT\r\n2 DATE 1 MAR 1914\r\n1 FAMS @F2@\r\n"
+            "1 BIRT\r\n2 DATE BET 1814 AND 1899\r\n2 SOUR @TARNIX40@\r\n"
+            "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 MARR\r\n2 DATE 1 APR 1911\r\n"
+            "1 DIV\r\n2 DATE 2 MAY 1912\r\n1 MARR\r\n2 DATE 4 JUL 1914\r\n"
+            "0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 MARR\r\n2 DATE 3 JUN 1913\r\n"
+            "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+  EXPECT_EQ(result.state.EstimatesAdded, 3);
+  EXPECT_EQ(result.state.PersonsRemoved, 0);
+}
+
+}  // namespace
+}  // namespace tarnix
