@@ -194,7 +194,7 @@ class WholeRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  StartResult Run(const std::string& input) {
+  StartResult Run(const std::string& input, std::vector<XrefKey> forced_living = {}) {
     FolderFileSystem files(DefaultFileSystem(), dir_.string());
     settings_ = DefaultRunSettings(kCurrentYear, dir_.string());
     settings_.InGEDFile = input;
@@ -205,6 +205,7 @@ class WholeRunTest : public ::testing::Test {
     request.options.halt_and_warn = false;
     request.options.review_living_requested = false;
     request.options.review_estimates_requested = false;
+    request.forced_living = std::move(forced_living);
     ui_ = std::make_unique<ScriptedUi>();
     return Start(&settings_, request, ui_.get(), &files);
   }
@@ -415,6 +416,7 @@ TEST_F(WholeRunTest, SameSexMarriageWorkedByHand) {
 TEST_F(WholeRunTest, RemarriageWorkedByHand) {
   StartResult result = Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged");
   ASSERT_EQ(result.end, RunEnd::kDone);
+  EXPECT_TRUE(fs::exists(dir_ / kAliveFileName));  // requested: created though empty
   EXPECT_EQ(Out(kAliveFileName), "");
   EXPECT_EQ(Out(kEstimatesFileName),
             "@I1@ John Q /Public/,M,Between 1813 and 1895\r\n"
@@ -434,6 +436,24 @@ TEST_F(WholeRunTest, RemarriageWorkedByHand) {
             "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
   EXPECT_EQ(result.state.EstimatesAdded, 3);
   EXPECT_EQ(result.state.PersonsRemoved, 0);
+}
+
+// Mary on the forced-living list: removed although she died in 1914 (her
+// birth, known only as before her death, shows as "Before 1899"). A forced
+// person who died before the living year leaves her family alone, so John's
+// second family stays, without its WIFE line.
+TEST_F(WholeRunTest, ForcedLivingPersonWhoDiedLongAgo) {
+  StartResult result =
+      Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged", {MakeXrefKey("I3")});
+  ASSERT_EQ(result.end, RunEnd::kDone);
+  EXPECT_EQ(Out(kAliveFileName), "@I3@ Mary /Roe/,U,Before 1899,1914\r\n");
+  std::string out = Out("out.ged");
+  EXPECT_EQ(out.find("0 @I3@ INDI"), std::string::npos);
+  EXPECT_NE(out.find("0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 MARR\r\n"), std::string::npos);
+  EXPECT_NE(out.find("1 FAMS @F2@\r\n"), std::string::npos);
+  EXPECT_EQ(result.state.PersonsRemoved, 1);
+  EXPECT_EQ(result.state.FamiliesRemoved, 0);
+  EXPECT_EQ(result.state.EstimatesAdded, 2);
 }
 
 }  // namespace
