@@ -17,20 +17,25 @@ namespace {
 constexpr size_t kKeyOffset = 0;
 
 // One gap step of the Shell sort: an insertion sort of every chain of records
-// gap apart. Records with equal keys are never exchanged. Indices are 0-based.
+// gap apart, exchanging neighbours in the chain until the record moved meets
+// one with a key not above its own, so records with equal keys are never
+// exchanged. Indices are 0-based.
 Status SortGap(BlockCache* cache, size_t record_length, uint64_t gap) {
   const uint64_t n = cache->record_count();
   for (uint64_t i = 0; i + gap < n; ++i) {
+    BlockCache::RecordRef upper;  // record j + gap
+    Status s = cache->Locate(i + gap, &upper);
+    if (!s.ok()) return s;
     for (uint64_t j = i;; j -= gap) {
-      BlockCache::RecordRef a, b;
-      Status s = cache->Locate(j, &a);
-      if (s.ok()) s = cache->Locate(j + gap, &b);
+      BlockCache::RecordRef lower;  // record j
+      s = cache->Locate(j, &lower);
       if (!s.ok()) return s;
-      if (std::memcmp(a.bytes + kKeyOffset, b.bytes + kKeyOffset, kXrefKeyLength) <= 0) break;
-      std::swap_ranges(a.bytes, a.bytes + record_length, b.bytes);
-      cache->MarkDirty(a);
-      cache->MarkDirty(b);
+      if (std::memcmp(lower.bytes + kKeyOffset, upper.bytes + kKeyOffset, kXrefKeyLength) <= 0) break;
+      std::swap_ranges(lower.bytes, lower.bytes + record_length, upper.bytes);
+      cache->MarkDirty(lower);
+      cache->MarkDirty(upper);
       if (j < gap) break;
+      upper = lower;  // the record moving down, now at j
     }
   }
   return Status::Ok();
