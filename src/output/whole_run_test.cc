@@ -227,83 +227,97 @@ class WholeRunTest : public ::testing::Test {
   std::unique_ptr<ScriptedUi> ui_;
 };
 
-void WholeRunTest::ExpectOutputMatchesInput(const std::string& input, const StartResult& result) {
-  std::vector<Record> in = SplitRecords(InputLines(input));
-  std::vector<std::string> out_lines = OutputLines(Out("out.ged"));
-  ASSERT_FALSE(out_lines.empty());
-  EXPECT_TRUE(IsTrailer(out_lines.back()));
-  std::vector<Record> out = SplitRecords(out_lines);
+// Compares an output with its input, given the side lists of the run.
+class OutputCheck {
+ public:
+  OutputCheck(std::map<std::string, std::string> removed,
+              std::map<std::string, std::string> estimated)
+      : removed_(std::move(removed)), estimated_(std::move(estimated)) {}
 
-  std::map<std::string, std::string> removed = ListedIds(Out(kAliveFileName));
-  std::map<std::string, std::string> estimated = ListedIds(Out(kEstimatesFileName));
-  EXPECT_EQ(static_cast<double>(removed.size()), result.state.PersonsRemoved);
-  EXPECT_EQ(static_cast<double>(estimated.size()), result.state.EstimatesAdded);
+  void Run(const std::vector<Record>& in, const std::vector<Record>& out) {
+    std::vector<const Record*> source = PairRecords(in, out);
+    CheckLeftOutRecords(in, source);
+    for (size_t i = 0; i < out.size(); ++i) {
+      if (source[i]) CheckKeptRecord(*source[i], out[i]);
+    }
+  }
 
-  // Pair the output records with the input records they came from.
-  std::vector<const Record*> source(out.size(), nullptr);
-  std::set<const Record*> kept;
-  size_t next = 0;
-  for (size_t i = 0; i < out.size(); ++i) {
-    for (size_t j = next; j < in.size(); ++j) {
-      if (in[j].lines[0] == out[i].lines[0]) {
+ private:
+  // The input record each output record came from (null for the own source
+  // record).
+  static std::vector<const Record*> PairRecords(const std::vector<Record>& in,
+                                                const std::vector<Record>& out) {
+    std::vector<const Record*> source(out.size(), nullptr);
+    size_t next = 0;
+    for (size_t i = 0; i < out.size(); ++i) {
+      for (size_t j = next; j < in.size() && !source[i]; ++j) {
+        if (in[j].lines[0] != out[i].lines[0]) continue;
         source[i] = &in[j];
-        kept.insert(&in[j]);
         next = j + 1;
-        break;
       }
+      bool own_record = out[i].lines == std::vector<std::string>{
+                                            "0 @TARNIX40@ SOUR", "1 TEXT Date estimate by TARNIX 4.0."};
+      EXPECT_TRUE(source[i] || own_record) << "record not in the input: " << out[i].lines[0];
     }
-    bool own_record = out[i].lines == std::vector<std::string>{
-                                          "0 @TARNIX40@ SOUR", "1 TEXT Date estimate by TARNIX 4.0."};
-    EXPECT_TRUE(source[i] || own_record) << "record not in the input: " << out[i].lines[0];
+    return source;
   }
 
-  // Records left out: removed persons and families whose spouses are all removed.
-  std::set<std::string> omitted_families;
-  for (const Record& r : in) {
-    if (kept.count(&r)) continue;
-    if (r.type == "INDI") {
-      EXPECT_TRUE(removed.count(r.id)) << "person left out: " << r.id;
-    } else if (r.type == "FAM") {
-      int spouses = 0;
-      for (const std::string& line : r.lines) {
-        GedcomLineTokens t = SplitGedcomLine(line);
-        if (LevelOf(t) != 1 || !(EqualsUpper(t.Field(2), "HUSB") || EqualsUpper(t.Field(2), "WIFE"))) {
-          continue;
+  // Only removed persons and families whose spouses are all removed are gone.
+  void CheckLeftOutRecords(const std::vector<Record>& in, const std::vector<const Record*>& source) {
+    std::set<const Record*> kept(source.begin(), source.end());
+    for (const Record& r : in) {
+      if (kept.count(&r)) continue;
+      if (r.type == "INDI") {
+        EXPECT_TRUE(removed_.count(r.id)) << "person left out: " << r.id;
+      } else if (r.type == "FAM") {
+        int spouses = 0;
+        for (const std::string& line : r.lines) {
+          GedcomLineTokens t = SplitGedcomLine(line);
+          if (LevelOf(t) != 1 || !(EqualsUpper(t.Field(2), "HUSB") || EqualsUpper(t.Field(2), "WIFE"))) {
+            continue;
+          }
+          ++spouses;
+          EXPECT_TRUE(PersonGone(t.Field(3))) << "family " << r.id << " keeps " << line;
         }
-        ++spouses;
-        EXPECT_TRUE(removed.count(Pointer(t.Field(3)))) << "family " << r.id << " keeps " << line;
+        EXPECT_GT(spouses, 0) << "family without spouses left out: " << r.id;
+        omitted_families_.insert(r.id);
+      } else {
+        ADD_FAILURE() << "record left out: " << r.lines[0];
       }
-      EXPECT_GT(spouses, 0) << "family without spouses left out: " << r.id;
-      omitted_families.insert(r.id);
-    } else {
-      ADD_FAILURE() << "record left out: " << r.lines[0];
+    }
+    for (const auto& entry : estimated_) EXPECT_FALSE(removed_.count(entry.first)) << entry.first;
+  }
+
+  void CheckKeptRecord(const Record& src, const Record& dst) {
+    std::vector<bool> matched = MatchLines(src.lines, dst.lines);
+    // Lines left out: links to what is gone, a replaced birth date, and the
+    // lines below them. A kept spouse never points to a family left out.
+    int skip_level = -1;
+    for (size_t j = 0; j < src.lines.size(); ++j) {
+      GedcomLineTokens t = SplitGedcomLine(src.lines[j]);
+      int level = LevelOf(t);
+      if (skip_level >= 0 && level > skip_level) continue;
+      skip_level = -1;
+      bool fams = level == 1 && t.Count >= 3 && EqualsUpper(t.Field(2), "FAMS");
+      if (matched[j]) {
+        EXPECT_FALSE(DeadLink(t, level) || (fams && FamilyGone(t.Field(3))))
+            << src.lines[0] << ": kept link " << src.lines[j];
+        continue;
+      }
+      bool date = level == 2 && EqualsUpper(t.Field(2), "DATE") && estimated_.count(src.id);
+      EXPECT_TRUE(DeadLink(t, level) || date) << src.lines[0] << ": line left out: " << src.lines[j];
+      skip_level = level;
+    }
+    auto e = estimated_.find(dst.id);
+    if (dst.type == "INDI" && e != estimated_.end()) {
+      EXPECT_EQ(FirstBirthDate(dst.lines), DateLineFor(e->second)) << dst.id;
     }
   }
-  for (const auto& [id, estimate] : estimated) EXPECT_FALSE(removed.count(id)) << id;
 
-  auto person_gone = [&](std::string_view field) { return removed.count(Pointer(field)) > 0; };
-  auto family_gone = [&](std::string_view field) {
-    return omitted_families.count(Pointer(field)) > 0;
-  };
-  // A link that points to something left out (which the writer must drop).
-  auto dead_link = [&](const GedcomLineTokens& t, int level) {
-    std::string_view tag = t.Field(2);
-    if (level == 1 && t.Count >= 4 && EqualsUpper(tag, "ROLE")) return person_gone(t.Field(4));
-    if (t.Count < 3 || (level != 1 && level != 2)) return false;
-    if (EqualsUpper(tag, "FAMC")) return family_gone(t.Field(3));
-    if (level == 2) return false;
-    if (EqualsUpper(tag, "ASSO")) return person_gone(t.Field(3)) || family_gone(t.Field(3));
-    for (const char* person_tag : {"HUSB", "WIFE", "CHIL", "ALIA"}) {
-      if (EqualsUpper(tag, person_tag)) return person_gone(t.Field(3));
-    }
-    return false;
-  };
-
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (!source[i]) continue;
-    const std::vector<std::string>& src = source[i]->lines;
-    const std::vector<std::string>& dst = out[i].lines;
-    // Kept lines in input order; added lines anywhere.
+  // Kept lines come in input order; added lines may stand anywhere. Marks the
+  // input lines that were kept.
+  static std::vector<bool> MatchLines(const std::vector<std::string>& src,
+                                      const std::vector<std::string>& dst) {
     std::vector<bool> matched(src.size(), false);
     size_t at = 0;
     for (const std::string& line : dst) {
@@ -316,29 +330,43 @@ void WholeRunTest::ExpectOutputMatchesInput(const std::string& input, const Star
         EXPECT_TRUE(IsAddedLine(line)) << dst[0] << ": line not in the input: " << line;
       }
     }
-    // Lines left out: links to what is gone, a replaced birth date, and the
-    // lines below them. A kept spouse never points to a family left out.
-    int skip_level = -1;
-    for (size_t j = 0; j < src.size(); ++j) {
-      GedcomLineTokens t = SplitGedcomLine(src[j]);
-      int level = LevelOf(t);
-      if (skip_level >= 0 && level > skip_level) continue;
-      skip_level = -1;
-      bool fams = level == 1 && t.Count >= 3 && EqualsUpper(t.Field(2), "FAMS");
-      if (matched[j]) {
-        EXPECT_FALSE(dead_link(t, level) || (fams && family_gone(t.Field(3))))
-            << dst[0] << ": kept link " << src[j];
-        continue;
-      }
-      bool date = level == 2 && EqualsUpper(t.Field(2), "DATE") && estimated.count(source[i]->id);
-      EXPECT_TRUE(dead_link(t, level) || date) << dst[0] << ": line left out: " << src[j];
-      skip_level = level;
-    }
-    auto e = estimated.find(out[i].id);
-    if (out[i].type == "INDI" && e != estimated.end()) {
-      EXPECT_EQ(FirstBirthDate(dst), DateLineFor(e->second)) << out[i].id;
-    }
+    return matched;
   }
+
+  bool PersonGone(std::string_view field) const { return removed_.count(Pointer(field)) > 0; }
+  bool FamilyGone(std::string_view field) const {
+    return omitted_families_.count(Pointer(field)) > 0;
+  }
+
+  // A link that points to something left out, which the writer must drop.
+  bool DeadLink(const GedcomLineTokens& t, int level) const {
+    std::string_view tag = t.Field(2);
+    if (level == 1 && t.Count >= 4 && EqualsUpper(tag, "ROLE")) return PersonGone(t.Field(4));
+    if (t.Count < 3 || (level != 1 && level != 2)) return false;
+    if (EqualsUpper(tag, "FAMC")) return FamilyGone(t.Field(3));
+    if (level == 2) return false;
+    if (EqualsUpper(tag, "ASSO")) return PersonGone(t.Field(3)) || FamilyGone(t.Field(3));
+    for (const char* person_tag : {"HUSB", "WIFE", "CHIL", "ALIA"}) {
+      if (EqualsUpper(tag, person_tag)) return PersonGone(t.Field(3));
+    }
+    return false;
+  }
+
+  std::map<std::string, std::string> removed_;    // id -> death text
+  std::map<std::string, std::string> estimated_;  // id -> estimate text
+  std::set<std::string> omitted_families_;
+};
+
+void WholeRunTest::ExpectOutputMatchesInput(const std::string& input, const StartResult& result) {
+  std::vector<std::string> out_lines = OutputLines(Out("out.ged"));
+  ASSERT_FALSE(out_lines.empty());
+  EXPECT_TRUE(IsTrailer(out_lines.back()));
+  std::map<std::string, std::string> removed = ListedIds(Out(kAliveFileName));
+  std::map<std::string, std::string> estimated = ListedIds(Out(kEstimatesFileName));
+  EXPECT_EQ(static_cast<double>(removed.size()), result.state.PersonsRemoved);
+  EXPECT_EQ(static_cast<double>(estimated.size()), result.state.EstimatesAdded);
+  OutputCheck check(std::move(removed), std::move(estimated));
+  check.Run(SplitRecords(InputLines(input)), SplitRecords(out_lines));
 }
 
 struct CorpusFile {
