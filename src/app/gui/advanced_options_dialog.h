@@ -1,0 +1,68 @@
+// AdvancedOptionsDialog (frmAdvancedOptions): the estimation parameters, the
+// birth-order box and the forced-living list. OK checks and stores the
+// parameters and hides the dialog, which keeps its state for the next
+// showing; the close box discards it (the owner deletes it on discarded()).
+#ifndef TARNIX_APP_GUI_ADVANCED_OPTIONS_DIALOG_H_
+#define TARNIX_APP_GUI_ADVANCED_OPTIONS_DIALOG_H_
+
+#include <QDialog>
+#include <array>
+
+#include "run/run_settings.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace tarnix {
+
+class FileSystem;
+class ForcedLivingBox;
+class Prompter;
+
+class AdvancedOptionsDialog : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr int kParameterCount = 8;
+
+  // Loads the dialog from the stored settings. add_estimates_ticked: the
+  // main window's chkAddEstimates (chkBirthOrder is enabled only while it is
+  // clear). None of the pointers is owned; all must outlive the dialog.
+  AdvancedOptionsDialog(RunSettings* settings, FileSystem* fs, Prompter* prompter,
+                        bool add_estimates_ticked, QWidget* parent);
+
+  ForcedLivingBox* forced_living() const { return forced_living_; }
+  bool birth_order_ticked() const;
+
+  // Follows chkAddEstimates: ticked clears and disables chkBirthOrder and
+  // stores BirthOrder off; cleared enables it.
+  void AddEstimatesChanged(bool ticked);
+
+  // Selects the stored values again ("Undo Changes").
+  void ShowStoredValues();
+  // Checks the selected values; stores them and hides the dialog when they
+  // pass, shows the first failing check's message when not.
+  void Ok();
+
+ signals:
+  // Closed with the close box: edits and the forced-living list are gone.
+  void discarded();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  // There is no cancel button: Escape does nothing.
+  void reject() override {}
+
+ private:
+  EstimationParameters Selected() const;
+
+  RunSettings* settings_;
+  Prompter* prompter_;
+  int first_current_year_;
+  std::array<QComboBox*, kParameterCount> lists_{};
+  QCheckBox* birth_order_;
+  ForcedLivingBox* forced_living_;
+};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_APP_GUI_ADVANCED_OPTIONS_DIALOG_H_
