@@ -12,13 +12,18 @@ struct RunContext;
 class GedcomLineReader;
 class LineWriter;
 
-// REQUIRES: ctx->ind_omi and ctx->fam_omi created empty; `alive` and `dates`
-// are null when their file is not requested. Sets the progress value per
-// record read.
+// REQUIRES: ctx->ind_omi and ctx->fam_omi created empty; ctx->fam open;
+// `current` is the last work file of the estimation passes (records with
+// links), read in CrLfMode; `alive` and `dates` are null when their file is
+// not requested. Sets the progress value per record read, blanks the spouse
+// ids of removed persons in ctx->fam, fills PersonsRemoved, EstimatesAdded
+// and FamiliesRemoved of ctx->state, and clears a review option of
+// ctx->settings when the user answers Yes to all remaining.
 Status RunFinalPass(RunContext* ctx, GedcomLineReader* current, LineWriter* alive,
                     LineWriter* dates);
 
-// Counts and sorts the two omitted-record tables and fixes their search bounds.
+// Sorts the two omitted-record tables where needed (the persons only when
+// the input's INDI ids did not ascend) and fixes their search bounds.
 Status PrepareOmittedLists(RunContext* ctx);
 
 }  // namespace tarnix

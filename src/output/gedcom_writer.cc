@@ -115,7 +115,8 @@ Status OutputWriter::Run() {
                    (!st.HasSourceRecords && st.HasEventCitations ? kOwnSourceText
                                                                  : kOwnSourcePointer);
   }
-  // The header line is a record start like any other and is copied.
+  // The header line is copied like any other: as a record start, or in the
+  // Copy state when something stands before its level.
   Status s = ReadNext();
   while (s.ok()) {
     if (IsRecordStart()) {

@@ -14,7 +14,9 @@ class LineWriter;
 
 // REQUIRES: `input` reopened at its beginning in the run's line-ending mode;
 // the omitted lists prepared. Sets the input progress value at every level-0
-// line. Writes CR LF line ends.
+// line. Writes CR LF line ends. Ends at the first level-0 line of exactly two
+// fields whose tag is TRLR (the trailer the first pass ended at) and shows
+// "Done!" once everything up to it has been written out.
 Status WriteOutputGedcom(RunContext* ctx, GedcomLineReader* input, LineWriter* output);
 
 }  // namespace tarnix
