@@ -162,6 +162,14 @@ class ForcedLivingBoxTest : public GuiTestCase {
     QCOMPARE(Entries(), QStringList{Entry("I1")});
   }
 
+  void typingAnEntryInFullDoesNotPickIt() {
+    TypeAndEnter("I1");
+    Type("                  I1");
+    Find<QPushButton>(dialog_, "cmdDelFAL")->setFocus();  // the edit field loses the focus
+    Click("cmdDelFAL");
+    QCOMPARE(Entries(), QStringList{Entry("I1")});
+  }
+
   void resetAsksFirst() {
     TypeAndEnter("I1");
     prompter_->message_answers = {kAnswerNo, kAnswerYes};
