@@ -98,6 +98,21 @@ void LowerCase(std::string* s) {
   }
 }
 
+int16_t Flag(bool set) { return set ? -1 : 0; }
+
+// The person's IndiTable record; the estimate starts at the record's floor.
+IndiRecord IndiRecordOf(const XrefKey& key, const PersonDateSummary& sum) {
+  IndiRecord r;
+  r.XrefId = key;
+  r.BirthHigh = sum.BirthHigh;
+  r.BirthAfter = Flag(sum.BirthAfter);
+  r.BirthLow = sum.BirthFloor;
+  r.BirthBefore = Flag(sum.BirthBefore);
+  r.DeathYear = sum.DeathYear;
+  r.DeathAfter = Flag(sum.DeathAfter);
+  return r;
+}
+
 // Working values of one individual.
 struct Individual {
   XrefKey key = kBlankKey;
@@ -169,6 +184,8 @@ class ExtractionPass {
   Status IndiDate();
   IndiTagMeaning LookUpIndiTag();
   Status EndIndividual();
+  Status DecideInterest(const PersonDateSummary& sum, bool* of_interest);
+  void WriteWorkRecord(const PersonDateSummary& sum);
   Status IsForcedLiving(bool* forced);
   Status ReadFamily();
   Status FamLevel1();
@@ -398,49 +415,49 @@ Status ExtractionPass::IsForcedLiving(bool* forced) {
 }
 
 Status ExtractionPass::EndIndividual() {
+  PersonDateSummary sum;
+  Status s = SummarizePersonDates(ctx_, person_.dates, person_.name, person_.key, &sum);
+  if (s.ok()) s = ctx_->indi->AppendRecord(IndiRecordOf(person_.key, sum));
+  bool of_interest = false;
+  if (s.ok()) s = DecideInterest(sum, &of_interest);
+  if (!s.ok() || !of_interest) return s;
+  WriteWorkRecord(sum);
+  return work_->status();
+}
+
+// Of interest: a birth not pinned to one year, a death (actual or projected)
+// not before the living year, or a place on the forced-living list. Adds the
+// estimate mark and the forced-living mark to the sex code.
+Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_interest) {
   const RunSettings& set = ctx_->settings;
   Individual& p = person_;
-  PersonDateSummary sum;
-  Status s = SummarizePersonDates(ctx_, p.dates, p.name, p.key, &sum);
-  if (!s.ok()) return s;
-
-  IndiRecord indi;
-  indi.XrefId = p.key;
-  indi.BirthHigh = sum.BirthHigh;
-  indi.BirthAfter = sum.BirthAfter ? -1 : 0;
-  indi.BirthLow = sum.BirthFloor;
-  indi.BirthBefore = sum.BirthBefore ? -1 : 0;
-  indi.DeathYear = sum.DeathYear;
-  indi.DeathAfter = sum.DeathAfter ? -1 : 0;
-  s = ctx_->indi->AppendRecord(indi);
-  if (!s.ok()) return s;
-
-  bool of_interest;
   if (sum.BirthHigh > sum.BirthFloor || sum.BirthAfter) {
-    of_interest = true;
+    *of_interest = true;
     if (set.AddEstimates && (set.ReplaceDates || p.dates.BirthDate.Invalid)) p.sex_code += 'e';
   } else if (sum.DeathAfter) {
-    of_interest = set.LivingYear <= sum.DeathYear + set.AfterCushion;
+    *of_interest = set.LivingYear <= sum.DeathYear + set.AfterCushion;
   } else {
-    of_interest = sum.DeathYear >= set.LivingYear;
+    *of_interest = sum.DeathYear >= set.LivingYear;
   }
   bool forced = false;
-  s = IsForcedLiving(&forced);
-  if (!s.ok()) return s;
+  Status s = IsForcedLiving(&forced);
   if (forced) {
-    of_interest = true;
+    *of_interest = true;
     LowerCase(&p.sex_code);
   }
-  if (!of_interest) return Status::Ok();
+  return s;
+}
 
+void ExtractionPass::WriteWorkRecord(const PersonDateSummary& sum) {
+  const Individual& p = person_;
   PersonWorkRecord& r = work_record_;
   r.SexCode = p.sex_code;
   r.BirthHigh = sum.BirthHigh;
-  r.BirthAfter = indi.BirthAfter;
+  r.BirthAfter = Flag(sum.BirthAfter);
   r.DeathYear = sum.DeathYear;
-  r.DeathAfter = indi.DeathAfter;
+  r.DeathAfter = Flag(sum.DeathAfter);
   r.BirthFloor = sum.BirthFloor;
-  r.BirthBefore = indi.BirthBefore;
+  r.BirthBefore = Flag(sum.BirthBefore);
   r.BirthLow = sum.BirthFloor;
   r.FamilyCount = static_cast<int16_t>(p.family_count);
   r.Name = p.name;
@@ -450,7 +467,6 @@ Status ExtractionPass::EndIndividual() {
   r.HasLinks = false;
   WritePersonWorkRecord(r, work_);
   ctx_->state.PersonRecordCount += 1;
-  return work_->status();
 }
 
 // ---- Families ----

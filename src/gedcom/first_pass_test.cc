@@ -169,6 +169,7 @@ TEST_F(FirstPassTest, InputFailuresNameTheLineAndItsNumber) {
       {{"0 @I1@ INDI", "1 FAMC @F1"}, 4, "1 FAMC @F1"},
       {{"0 @I1@ INDI", "1 FAMC @F1@", "1 FAMC F2"}, 5, "1 FAMC F2"},  // known, still checked
       {{"0 @I1@ INDI", "1 BIRT", "2 FAMC F1"}, 5, "2 FAMC F1"},
+      {{"0 @I1@ INDI", "1 BIRT", "2 FAMC @F1@", "1 FAMC F2"}, 6, "1 FAMC F2"},
       {{"0 @I1@ INDI", "1 CHR", "2 FAMC"}, 5, "2 FAMC"},
       {{"0 @I1@ INDI", "1 BIRT", "2 DATE"}, 5, "2 DATE"},
       {{"0 @I1@ INDI", "1 RESI", "2 DATE 1850", "2 DATE"}, 6, "2 DATE"},
