@@ -1,1 +1,91 @@
-int main() { return 0; }
+// tarnix: the console front end. Fills the settings from the command line,
+// checks them as the window would, runs Start and prints a closing summary.
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/console_options.h"
+#include "app/console_ui.h"
+#include "run/file_system.h"
+#include "run/run_settings.h"
+#include "run/start.h"
+
+namespace tarnix {
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+std::string Count(double x) { return std::to_string(static_cast<long long>(std::llround(x))); }
+
+void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
+  std::fprintf(out, "Persons read:                  %s\n", Count(st.PersonsRead).c_str());
+  std::fprintf(out, "Persons removed as living:     %s\n", Count(st.PersonsRemoved).c_str());
+  std::fprintf(out, "Estimated birth dates added:   %s\n", Count(st.EstimatesAdded).c_str());
+  std::fprintf(out, "Families removed:              %s\n", Count(st.FamiliesRemoved).c_str());
+  std::fprintf(out, "Inconsistencies logged:        %s\n", Count(st.InconsistenciesLogged).c_str());
+  std::fprintf(out, "Estimation passes run:         %d\n", static_cast<int>(st.EstimationPasses));
+  std::fprintf(out, "Output GEDCOM:                 %s\n", s.OutGEDFile.c_str());
+  if (s.AliveFile) std::fprintf(out, "Living persons list:           %s\n", s.AliveFilePath.c_str());
+  if (s.EstimatesFile) {
+    std::fprintf(out, "Estimated dates list:          %s\n", s.EstimatesFilePath.c_str());
+  }
+  if (s.ErrorsFile) std::fprintf(out, "Inconsistency log:             %s\n", s.ErrorsFilePath.c_str());
+}
+
+int Main(int argc, char** argv) {
+  FileSystem* fs = DefaultFileSystem();
+  RunSettings settings = DefaultRunSettings(ClockYear(), fs->CurrentFolder());
+  ConsoleRequest req;
+  int parsed = ParseConsoleOptions(argc, argv, settings, &req, stdout, stderr);
+  if (parsed >= 0) return parsed;
+
+  ConsoleUi ui(stdin, stdout, stderr, !req.quiet && ::isatty(STDERR_FILENO));
+  if (req.explain_date) {
+    std::printf("%s\n", ExplainForConsole(req.date_phrase, settings.LatestValidYear).c_str());
+    return kExitDone;
+  }
+  if (auto problem = CheckParameters(req.parameters)) {
+    ui.ShowMessage(*problem, MessageKind::kPlain, kParameterTitle);
+    return kExitUsage;
+  }
+  StoreParameters(req.parameters, req.start.options.birth_order, &settings);
+  for (const std::string* name : {&req.input, &req.output}) {
+    if (IsRejectedGedcomName(*name, settings)) {
+      ui.ShowMessage(std::string("Please select a different name for the") + kCrLf +
+                         (name == &req.input ? "Input GEDCOM file." : "Output GEDCOM file."),
+                     MessageKind::kPlain, kProgramTitle);
+      return kExitUsage;
+    }
+  }
+  if (!LoadForcedLiving(req, fs, &ui, &req.start.forced_living)) return kExitUsage;
+
+  settings.InGEDFile = req.input;
+  settings.OutGEDFile = req.output;
+  settings.SideFileFolder = FolderOf(req.output);
+  StartResult result = Start(&settings, req.start, &ui, fs);
+  ui.EndProgress();
+  if (result.end == RunEnd::kDone) {
+    PrintSummary(settings, result.state, stdout);
+    return kExitDone;
+  }
+  return kExitFailed;
+}
+
+}  // namespace
+}  // namespace tarnix
+
+int main(int argc, char** argv) {
+  try {
+    return tarnix::Main(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "TARNIX: %s\nProcessing cannot continue.\n", e.what());
+    return 1;
+  }
+}

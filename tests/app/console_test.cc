@@ -1,0 +1,145 @@
+// The console program from the outside: exit status, messages, files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace tarnix {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("tarnix-console-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  // Runs tarnix in the test folder with stdin from `input`.
+  Result Tarnix(const std::string& args, const std::string& input = "") {
+    Write(".stdin", input);
+    std::string cmd = "cd '" + dir_.string() + "' && '" + TARNIX_CONSOLE_BIN + "' " + args +
+                      " < .stdin > .stdout 2> .stderr";
+    int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(".stdout"), Read(".stderr")};
+  }
+
+  bool NoScratchFiles() {
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      std::string n = e.path().filename().string();
+      if (n.find("#.R&D") != std::string::npos || n.find("#.$EQ") != std::string::npos) return false;
+    }
+    return true;
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ConsoleTest, EmptyInputReportsLineZero) {
+  Write("in.ged", "");
+  Result r = Tarnix("--batch in.ged out.ged");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "TARNIX: Unexpected end of file in input GEDCOM at line # 0.\n\n");
+  EXPECT_TRUE(NoScratchFiles());
+  EXPECT_FALSE(fs::exists(dir_ / "out.ged"));
+}
+
+TEST_F(ConsoleTest, FirstLineNotHeadReportsLineOne) {
+  Write("in.ged", "0 @I1@ INDI\n0 TRLR\n");
+  Result r = Tarnix("--batch in.ged out.ged");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "TARNIX: Unexpected data read from input GEDCOM at line # 1.\n0 @I1@ INDI\n");
+}
+
+TEST_F(ConsoleTest, MissingTrailerReportsTheReadThatMetTheEnd) {
+  Write("in.ged", "0 HEAD\n1 CHAR ASCII\n0 @N1@ NOTE\n");
+  Result r = Tarnix("--batch in.ged out.ged");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "TARNIX: Unexpected end of file in input GEDCOM at line # 4.\n0 @N1@ NOTE\n");
+  EXPECT_TRUE(NoScratchFiles());
+}
+
+TEST_F(ConsoleTest, UsageErrors) {
+  Write("in.ged", "0 HEAD\n0 TRLR\n");
+  const char* const bad[] = {
+      "--max-death-age 49 in.ged out.ged",
+      "--birth-order in.ged out.ged",
+      "in.ged",
+      "--no-such-option in.ged out.ged",
+  };
+  for (const char* args : bad) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Tarnix(args).status, 2);
+  }
+  Result check = Tarnix("--max-death-age 50 --max-childbearing-age 50 in.ged out.ged");
+  EXPECT_EQ(check.status, 2);
+  EXPECT_NE(check.out.find("The Maximum child bearing age for females must be \n"),
+            std::string::npos);
+}
+
+TEST_F(ConsoleTest, RejectedAndEqualNames) {
+  Write("in.ged", "0 HEAD\n0 TRLR\n");
+  Result scratch = Tarnix("--batch in.ged 'x#.r&d'");
+  EXPECT_EQ(scratch.status, 2);
+  EXPECT_EQ(scratch.out, "TARNIX: Please select a different name for the\nOutput GEDCOM file.\n");
+  Result same = Tarnix("--batch in.ged ./in.ged");
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.out, "TARNIX: Output File must be different than Input File.\n");
+  EXPECT_EQ(Read("in.ged"), "0 HEAD\n0 TRLR\n");
+}
+
+TEST_F(ConsoleTest, VersionAndExplainDate) {
+  EXPECT_EQ(Tarnix("--version").out, "TARNIX Version W4.01\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"BET 1840 AND 1845\"", "1840 1845\n"},
+      {"\"AFT 1900\"", "1900 1900 after\n"},
+      {"3000", "invalid\n"},
+  };
+  for (const auto& [phrase, shown] : cases) {
+    Result r = Tarnix(std::string("--explain-date ") + phrase);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, shown) << phrase;
+  }
+}
+
+TEST_F(ConsoleTest, BadLivingFileIsAUsageError) {
+  Write("in.ged", "0 HEAD\n0 TRLR\n");
+  Write("living.dat", "I1\n@@\n");
+  Result r = Tarnix("--batch --living-file living.dat in.ged out.ged");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out,
+            "TARNIX: Invalid xref_id encountered in file. Enter new filename (or Cancel).\n");
+  Result missing = Tarnix("--batch --living-file nothere.dat in.ged out.ged");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(missing.out,
+            "TARNIX: Unable to open or interpret the file. Enter new filename (or Cancel).\n");
+}
+
+}  // namespace
+}  // namespace tarnix
