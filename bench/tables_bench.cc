@@ -21,7 +21,9 @@ namespace {
 
 class NullUi final : public RunUi {
  public:
-  int ShowMessage(const std::string&, MessageKind, const std::string&) override { return kAnswerOk; }
+  int ShowMessage(const std::string&, MessageKind, const std::string&) override {
+    return kAnswerOk;
+  }
   void SetProgressCaption(const std::string&) override {}
   void SetProgressValue(float) override {}
   void RedrawMainWindow() override {}
@@ -96,7 +98,11 @@ void BM_SortIndiTable(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
 }
-BENCHMARK(BM_SortIndiTable)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortIndiTable)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
 
 // One million FindXrefId calls in a sorted table of one million records, for
 // random ids of which about one in eleven is absent.

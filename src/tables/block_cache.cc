@@ -126,7 +126,9 @@ Status BlockCache::Load(uint64_t block, Slot* slot) {
   uint64_t offset = block * block_bytes_;
   uint64_t on_disk = file_->Size();
   // Records past the end of the file exist only here until written back.
-  size_t n = on_disk > offset ? static_cast<size_t>(std::min<uint64_t>(block_bytes_, on_disk - offset)) : 0;
+  size_t n = on_disk > offset
+                 ? static_cast<size_t>(std::min<uint64_t>(block_bytes_, on_disk - offset))
+                 : 0;
   if (n > 0) {
     Status s = file_->ReadAt(offset, n, slot->data.get());
     if (!s.ok()) return Fail(s);

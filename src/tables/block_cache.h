@@ -18,8 +18,9 @@ class RandomAccessFile;
 
 class BlockCache {
  public:
-  // Bytes of one cached record; valid until the second later call of Locate
-  // or Append (the most recently used block is never the one evicted).
+  // Bytes of one cached record. They stay valid through one more call of
+  // Locate or Append, as the block used last is never the one evicted; after
+  // that their memory may hold another block.
   struct RecordRef {
     char* bytes = nullptr;
     uint32_t slot = 0;

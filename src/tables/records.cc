@@ -41,15 +41,15 @@ double GetDouble(const char* in) { return std::bit_cast<double>(GetLittle<uint64
 static_assert(sizeof(float) == 4 && sizeof(double) == 8, "IEEE single and double expected");
 
 namespace indi {
-constexpr size_t kXrefId = 0, kBirthHigh = 20, kBirthAfter = 24, kBirthLow = 26,
-                 kBirthBefore = 30, kDeathYear = 32, kDeathAfter = 36, kEnd = 38;
+constexpr size_t kXrefId = 0, kBirthHigh = 20, kBirthAfter = 24, kBirthLow = 26, kBirthBefore = 30,
+                 kDeathYear = 32, kDeathAfter = 36, kEnd = 38;
 static_assert(kEnd == IndiRecord::kEncodedLength);
 }  // namespace indi
 
 namespace fam {
-constexpr size_t kXrefId = 0, kMarrYear = 20, kMarrUnknown = 24, kMarrAfter = 26,
-                 kMarrBefore = 28, kHusbandId = 30, kWifeId = 50, kChildCount = 70,
-                 kChildIds = 72, kEnd = kChildIds + kMaxChildren * kXrefKeyLength;
+constexpr size_t kXrefId = 0, kMarrYear = 20, kMarrUnknown = 24, kMarrAfter = 26, kMarrBefore = 28,
+                 kHusbandId = 30, kWifeId = 50, kChildCount = 70, kChildIds = 72,
+                 kEnd = kChildIds + kMaxChildren * kXrefKeyLength;
 static_assert(kEnd == FamRecord::kEncodedLength);
 }  // namespace fam
 

@@ -30,7 +30,8 @@ Status SortGap(BlockCache* cache, size_t record_length, uint64_t gap) {
       BlockCache::RecordRef lower;  // record j
       s = cache->Locate(j, &lower);
       if (!s.ok()) return s;
-      if (std::memcmp(lower.bytes + kKeyOffset, upper.bytes + kKeyOffset, kXrefKeyLength) <= 0) break;
+      if (std::memcmp(lower.bytes + kKeyOffset, upper.bytes + kKeyOffset, kXrefKeyLength) <= 0)
+        break;
       std::swap_ranges(lower.bytes, lower.bytes + record_length, upper.bytes);
       cache->MarkDirty(lower);
       cache->MarkDirty(upper);
@@ -102,7 +103,8 @@ Status RecordTable<Record>::Create(FileSystem* fs, const std::string& path) {
   std::unique_ptr<RandomAccessFile> file;
   s = fs->OpenRandomAccess(path, /*create=*/true, &file);
   if (!s.ok()) return s;
-  impl_->cache = std::make_unique<BlockCache>(file.get(), Record::kEncodedLength, impl_->cache_bytes);
+  impl_->cache =
+      std::make_unique<BlockCache>(file.get(), Record::kEncodedLength, impl_->cache_bytes);
   impl_->file = std::move(file);
   return Status::Ok();
 }

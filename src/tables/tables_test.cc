@@ -79,7 +79,8 @@ std::vector<Entry> ShellSorted(std::vector<Entry> v) {
   const size_t n = v.size();
   for (size_t gap = n / 2; gap > 0; gap /= 2) {
     for (size_t i = 0; i + gap < n; ++i) {
-      for (size_t j = i + gap; j >= gap && CompareXrefKeys(key(v[j - gap]), key(v[j])) > 0; j -= gap) {
+      for (size_t j = i + gap; j >= gap && CompareXrefKeys(key(v[j - gap]), key(v[j])) > 0;
+           j -= gap) {
         std::swap(v[j - gap], v[j]);
       }
     }
@@ -116,7 +117,8 @@ TEST_F(TableTest, CreateReplacesAnOldFile) {
 
 TEST_F(TableTest, RecordsSurviveLeavingAndReenteringTheCache) {
   std::vector<Entry> entries;
-  for (int i = 0; i < 5000; ++i) entries.emplace_back("I" + std::to_string(i), static_cast<float>(i));
+  for (int i = 0; i < 5000; ++i)
+    entries.emplace_back("I" + std::to_string(i), static_cast<float>(i));
   Fill(entries, kTinyCache);
   for (RecordNumber n = 1; n <= 5000; n += 7) {
     IndiRecord r;
@@ -176,9 +178,9 @@ std::vector<Entry> TwoRecords() { return Numbered({"I2", "I1"}); }
 
 TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
   const SortCase cases[] = {
-      {"random", RandomIds},      {"random with duplicates", RandomWithDuplicates},
-      {"ascending", Ascending},   {"descending", Descending},
-      {"all equal", AllEqual},    {"two records", TwoRecords},
+      {"random", RandomIds},    {"random with duplicates", RandomWithDuplicates},
+      {"ascending", Ascending}, {"descending", Descending},
+      {"all equal", AllEqual},  {"two records", TwoRecords},
   };
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,9 +190,10 @@ TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
     ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
     std::vector<Entry> expected = ShellSorted(entries);
     EXPECT_EQ(Contents(), expected);
-    EXPECT_TRUE(std::is_sorted(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
-      return CompareXrefKeys(MakeXrefKey(a.first), MakeXrefKey(b.first)) < 0;
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
+          return CompareXrefKeys(MakeXrefKey(a.first), MakeXrefKey(b.first)) < 0;
+        }));
     EXPECT_EQ(ui_.captions, std::vector<std::string>{kCaption});
     std::vector<float> progress = ui_.ProgressAfter(kCaption);
     ASSERT_FALSE(progress.empty());
@@ -212,7 +215,8 @@ TEST_F(TableTest, EqualIdsAreNeverExchanged) {
   // Gap 2 exchanges the first I5 with the last I1, which carries it behind
   // the other two; no step ever exchanges two I5 records, so they stay so.
   EXPECT_EQ(Contents(), ShellSorted(Numbered({"I5", "I5", "I1", "I5", "I1"})));
-  EXPECT_EQ(Contents(), (std::vector<Entry>{{"I1", 3}, {"I1", 5}, {"I5", 2}, {"I5", 4}, {"I5", 1}}));
+  EXPECT_EQ(Contents(),
+            (std::vector<Entry>{{"I1", 3}, {"I1", 5}, {"I5", 2}, {"I5", 4}, {"I5", 1}}));
 }
 
 TEST_F(TableTest, ProgressAfterEachGapStep) {
@@ -245,10 +249,10 @@ TEST_F(TableTest, SearchFindsEachIdAndAnswersZeroForAbsentOnes) {
   Fill(Numbered({"I2", "I4", "I6", "I8", "I10", "I12", "I14"}));
   table_.SetSearchBound();
   const std::pair<const char*, RecordNumber> cases[] = {
-      {"I2", 1},  {"I4", 2},  {"I6", 3}, {"I8", 4}, {"I10", 5}, {"I12", 6}, {"I14", 7},
-      {"I1", 0},  {"I0", 0},  {"A", 0},  // below the first
-      {"I3", 0},  {"I9", 0},  {"I11", 0}, {"i2", 0},  // between
-      {"I15", 0}, {"I99", 0}, {"J1", 0},  // above the last
+      {"I2", 1},  {"I4", 2},  {"I6", 3},  {"I8", 4}, {"I10", 5},
+      {"I12", 6}, {"I14", 7}, {"I1", 0},  {"I0", 0}, {"A", 0},  // below the first
+      {"I3", 0},  {"I9", 0},  {"I11", 0}, {"i2", 0},            // between
+      {"I15", 0}, {"I99", 0}, {"J1", 0},                        // above the last
   };
   for (const auto& [id, expected] : cases) {
     EXPECT_EQ(Find(id), expected) << id;
