@@ -1,0 +1,196 @@
+// Whole runs over generated lineage-linked trees on the real disk, timing the
+// estimation passes one by one from the progress captions the run shows.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench_util.h"
+#include "run/file_system.h"
+#include "run/run_settings.h"
+#include "run/run_ui.h"
+#include "run/start.h"
+#include "support/tree_generator.h"
+
+namespace tarnix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPassCaption = "Analyzing and calculating dates (pass #";
+constexpr const char* kFinalCaption = "Analyzing and calculating dates (final pass #";
+
+// Answers every dialog with its default and notes when each caption appears
+// and the first progress value after it.
+class TimingUi final : public RunUi {
+ public:
+  struct Mark {
+    std::string caption;
+    Clock::time_point at;
+    float first_progress = -1;
+  };
+  std::vector<Mark> marks;
+
+  int ShowMessage(const std::string& text, MessageKind kind, const std::string&) override {
+    if (kind == MessageKind::kCritical) std::fprintf(stderr, "estimation bench: %s\n", text.c_str());
+    return kAnswerOk;
+  }
+  void SetProgressCaption(const std::string& caption) override {
+    marks.push_back({caption, Clock::now(), -1});
+  }
+  void SetProgressValue(float percent) override {
+    if (!marks.empty() && marks.back().first_progress < 0 && percent > 0) {
+      marks.back().first_progress = percent;
+    }
+  }
+  void RedrawMainWindow() override {}
+  InconsistencyChoice AskInterRecordInconsistency(const std::string&) override {
+    return InconsistencyChoice::kContinue;
+  }
+  InconsistencyChoice AskIntraRecordInconsistency(const std::string&, std::string*,
+                                                  std::string*) override {
+    return InconsistencyChoice::kContinue;
+  }
+  ReviewChoice AskReview(ReviewKind, const std::string&) override { return ReviewChoice::kYes; }
+};
+
+// The machine's file system with the working folder (the scratch files) in
+// the bench's own folder.
+class FolderFileSystem final : public FileSystem {
+ public:
+  explicit FolderFileSystem(std::string folder) : base_(DefaultFileSystem()), folder_(folder) {}
+  Status OpenSequential(const std::string& p, std::unique_ptr<SequentialFile>* out) override {
+    return base_->OpenSequential(p, out);
+  }
+  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out) override {
+    return base_->CreateWritable(p, out);
+  }
+  Status OpenRandomAccess(const std::string& p, bool create,
+                          std::unique_ptr<RandomAccessFile>* out) override {
+    return base_->OpenRandomAccess(p, create, out);
+  }
+  Status FileSize(const std::string& p, uint64_t* size) override { return base_->FileSize(p, size); }
+  Status Delete(const std::string& p) override { return base_->Delete(p); }
+  bool Exists(const std::string& p) override { return base_->Exists(p); }
+  bool SameFile(const std::string& a, const std::string& b) override {
+    return base_->SameFile(a, b);
+  }
+  Status Lock(const std::string& p, std::unique_ptr<FileLock>* out) override {
+    return base_->Lock(p, out);
+  }
+  std::string CurrentFolder() override { return folder_; }
+
+ private:
+  FileSystem* base_;
+  std::string folder_;
+};
+
+void WriteTree(const TreeOptions& options, const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  GenerateTree(options, [f](std::string_view piece) {
+    if (std::fwrite(piece.data(), 1, piece.size(), f) != piece.size()) std::abort();
+  });
+  if (std::fclose(f) != 0) std::abort();
+}
+
+double Millis(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+struct PassTimes {
+  int passes = 0;
+  double first_ms = 0;     // pass 1, with the link validation
+  double later_ms = 0;     // the mean of passes 2 and later
+  double total_ms = 0;     // all estimation passes
+  double first_records = 0;  // work records read by pass 1
+  double last_records = 0;   // work records read by the last pass
+};
+
+PassTimes ReadPassTimes(const TimingUi& ui) {
+  PassTimes t;
+  std::vector<const TimingUi::Mark*> passes;
+  const TimingUi::Mark* final_mark = nullptr;
+  for (const TimingUi::Mark& m : ui.marks) {
+    if (m.caption.rfind(kPassCaption, 0) == 0) passes.push_back(&m);
+    if (m.caption.rfind(kFinalCaption, 0) == 0) final_mark = &m;
+  }
+  if (passes.empty() || final_mark == nullptr) return t;
+  t.passes = static_cast<int>(passes.size());
+  for (size_t k = 0; k < passes.size(); ++k) {
+    Clock::time_point end = k + 1 < passes.size() ? passes[k + 1]->at : final_mark->at;
+    double ms = Millis(end - passes[k]->at);
+    t.total_ms += ms;
+    if (k == 0) t.first_ms = ms;
+  }
+  if (t.passes > 1) t.later_ms = (t.total_ms - t.first_ms) / (t.passes - 1);
+  // The bar moves by 100 / records per record read.
+  auto records = [](const TimingUi::Mark* m) {
+    return m->first_progress > 0 ? 100.0 / m->first_progress : 0.0;
+  };
+  t.first_records = records(passes.front());
+  t.last_records = records(passes.back());
+  return t;
+}
+
+// One whole run (extraction, sort, estimation passes, final pass, output)
+// over a generated tree of range(0) persons; range(1) 1 turns estimates off
+// (birth order on); range(2) 1 writes the records in random order (relatives
+// far apart in the tables), 0 in the order the tree grew (families close).
+void BM_EstimationRun(benchmark::State& state) {
+  const int64_t persons = state.range(0);
+  const bool estimates_off = state.range(1) != 0;
+  const bool shuffled = state.range(2) != 0;
+  bench::ScratchFolder folder;
+  const std::string input = JoinPath(folder.path(), "tree.ged");
+  TreeOptions options;
+  options.seed = 20240601;
+  options.persons = persons;
+  options.shuffled = shuffled;
+  WriteTree(options, input);
+
+  PassTimes times;
+  for (auto _ : state) {
+    FolderFileSystem fs(folder.path());
+    RunSettings settings = DefaultRunSettings(2005, folder.path());
+    settings.InGEDFile = input;
+    settings.OutGEDFile = JoinPath(folder.path(), "out.ged");
+    settings.SideFileFolder = folder.path();
+    StartRequest request;
+    request.living_year = 2005;
+    request.options.halt_and_warn = false;
+    request.options.review_living_requested = false;
+    request.options.review_estimates_requested = false;
+    request.options.add_estimates = !estimates_off;
+    request.options.birth_order = estimates_off;
+    TimingUi ui;
+    StartResult r = Start(&settings, request, &ui, &fs);
+    if (r.end != RunEnd::kDone) {
+      state.SkipWithError("the run did not end with Done!");
+      break;
+    }
+    times = ReadPassTimes(ui);
+  }
+  state.counters["passes"] = times.passes;
+  state.counters["pass1_ms"] = times.first_ms;
+  state.counters["later_pass_ms"] = times.later_ms;
+  state.counters["passes_ms"] = times.total_ms;
+  state.counters["pass1_records"] = times.first_records;
+  state.counters["last_records"] = times.last_records;
+  state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
+  state.SetItemsProcessed(state.iterations() * persons);
+}
+BENCHMARK(BM_EstimationRun)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}, {1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EstimationRun)
+    ->ArgsProduct({{1'000'000}, {0, 1}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnix
