@@ -113,6 +113,43 @@ TEST_F(RunDriverTest, SideFilesOfAnEarlierRunAreDeletedWhateverTheOptions) {
   }
 }
 
+TEST_F(RunDriverTest, DiskFullAtAnyWriteRemovesOutputsKeepsLogAndScratch) {
+  const std::string input =
+      "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
+      "0 @I2@ INDI\r\n1 NAME C /B/\r\n1 BIRT\r\n2 DATE 1990\r\n1 FAMC @F1@\r\n"
+      "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I2@\r\n0 TRLR\r\n";
+  StartResult good = Run(input);
+  ASSERT_EQ(good.end, RunEnd::kDone);
+  const std::vector<std::string> paths = fs_.write_paths();
+  const std::string good_output = fs_.GetFile("/out/out.ged");
+  ASSERT_GT(paths.size(), 3u);
+  for (size_t n = 1; n <= paths.size(); ++n) {
+    SCOPED_TRACE("failing write " + std::to_string(n) + " to " + paths[n - 1]);
+    fs_ = MemFileSystem();
+    ui_ = ScriptedUi();
+    fs_.SetFile("/out/out.ged", "old output");
+    fs_.SetFile("/out/Tnxalive.txt", "x");
+    fs_.FailWritesFrom(static_cast<long>(n));
+    StartResult r = Run(input);
+    if (r.end == RunEnd::kDone) {
+      // Tables hold their records in memory; writing them out at the very end
+      // may fail without harm, since they are deleted right after.
+      EXPECT_EQ(paths[n - 1].rfind("/work/#", 0), 0u);
+      EXPECT_EQ(fs_.GetFile("/out/out.ged"), good_output);
+      ExpectNoScratchFiles();
+      continue;
+    }
+    EXPECT_EQ(r.end, RunEnd::kFailed);
+    EXPECT_EQ(LastCritical(), "Insufficient disk space.");
+    EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
+    EXPECT_FALSE(fs_.HasFile("/out/Tnxalive.txt"));
+    EXPECT_FALSE(fs_.HasFile("/out/Tnxdates.txt"));
+    EXPECT_TRUE(fs_.HasFile("/out/Tnxerror.log"));
+    for (const auto& m : ui_.messages) EXPECT_NE(m.text, "Done!");
+    ExpectNoScratchFiles();
+  }
+}
+
 TEST_F(RunDriverTest, FailingReadIsASystemFailure) {
   fs_.FailReadsOf("/data/in.ged");
   StartResult r = Run("0 HEAD\r\n0 TRLR\r\n");

@@ -11,9 +11,11 @@ struct MemFileSystem::Shared {
   std::set<std::string> locks;
   long fail_from = 0;
   long writes = 0;
+  std::vector<std::string> write_paths;
 
   Status CountWrite(const std::string& path) {
     ++writes;
+    write_paths.push_back(path);
     if (fail_from > 0 && writes >= fail_from) return Status::DiskFull(path + ": no space left");
     return Status::Ok();
   }
@@ -130,6 +132,7 @@ void MemFileSystem::FailWritesFrom(long nth) {
 }
 void MemFileSystem::FailReadsOf(const std::string& path) { shared_->failing_reads.insert(path); }
 long MemFileSystem::writes() const { return shared_->writes; }
+const std::vector<std::string>& MemFileSystem::write_paths() const { return shared_->write_paths; }
 
 Status MemFileSystem::OpenSequential(const std::string& path,
                                      std::unique_ptr<SequentialFile>* out) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "run/file_system.h"
 
@@ -30,6 +31,8 @@ class MemFileSystem : public FileSystem {
   // Every read of this path fails with an IoError.
   void FailReadsOf(const std::string& path);
   long writes() const;
+  // The path of every write so far, in order.
+  const std::vector<std::string>& write_paths() const;
 
   Status OpenSequential(const std::string& path, std::unique_ptr<SequentialFile>* out) override;
   Status CreateWritable(const std::string& path, std::unique_ptr<WritableFile>* out) override;
