@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -139,6 +140,70 @@ TEST_F(ConsoleTest, BadLivingFileIsAUsageError) {
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.out,
             "TARNIX: Unable to open or interpret the file. Enter new filename (or Cancel).\n");
+}
+
+TEST_F(ConsoleTest, ExampleRunPrintsItsSummary) {
+  std::string example = std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged";
+  Result r = Tarnix("--batch --quiet --living-year 2026 --current-year 2026 '" + example +
+                    "' public.ged");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out,
+            "TARNIX: Done!\n"
+            "Persons read:                  13\n"
+            "Persons removed as living:     7\n"
+            "Estimated birth dates added:   2\n"
+            "Families removed:              2\n"
+            "Inconsistencies logged:        0\n"
+            "Estimation passes run:         2\n"
+            "Output GEDCOM:                 public.ged\n"
+            "Living persons list:           Tnxalive.txt\n"
+            "Estimated dates list:          Tnxdates.txt\n"
+            "Inconsistency log:             Tnxerror.log\n");
+  EXPECT_EQ(Read("Tnxdates.txt"),
+            "@I4@ Maria /Weber/,F,Between 1896 and 1901\r\n"
+            "@I5@ Elisabeth /Braun/,F,Between 1881 and 1908\r\n");
+  std::string out = Read("public.ged");
+  for (const char* gone : {"@I6@", "@I7@", "@I8@", "@I9@", "@I10@", "@I11@", "@I12@", "@F3@",
+                           "@F4@"}) {
+    EXPECT_EQ(out.find(gone), std::string::npos) << gone;
+  }
+  EXPECT_NE(out.find("0 @I4@ INDI\r\n1 NAME Maria /Weber/\r\n1 SEX F\r\n1 CHR\r\n"
+                     "2 DATE 2 FEB 1901\r\n1 FAMC @F1@\r\n1 BIRT\r\n"
+                     "2 DATE BET 1896 AND 1901\r\n2 SOUR @TARNIX40@\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(NoScratchFiles());
+}
+
+// Every corpus file through the console: the run ends with "Done!" or with
+// the failure that file is known to give, and leaves no scratch file.
+TEST_F(ConsoleTest, EveryCorpusFileRunsToItsEnd) {
+  const std::map<std::string, std::string> known_failures = {
+      {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
+      {"maximal70.ged", "VOID"},
+      {"voidptr.ged", "VOID"},
+  };
+  for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
+    if (entry.path().extension() != ".ged") continue;
+    std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
+    Result r = Tarnix("--batch --quiet --living-year 2000 --current-year 2024 '" +
+                      entry.path().string() + "' out.ged");
+    auto failure = known_failures.find(name);
+    if (failure == known_failures.end()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out.rfind("TARNIX: Done!\n", 0), 0u);
+      std::string out = Read("out.ged");
+      EXPECT_GE(out.size(), 10u);
+      EXPECT_EQ(out.substr(out.size() - 8), "0 TRLR\r\n");
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(failure->second), std::string::npos) << r.err;
+      EXPECT_FALSE(fs::exists(dir_ / "out.ged"));
+    }
+    EXPECT_TRUE(NoScratchFiles());
+    fs::remove(dir_ / "out.ged");
+  }
 }
 
 }  // namespace
