@@ -407,6 +407,17 @@ TEST(ParentFamilyBoundsTest, Unordered) {
   });
 }
 
+TEST(ParentFamilyBoundsTest, LaterPassesReportNothingAndStillSkipLowerBounds) {
+  Scene s;
+  s.state.PassNumber = 2;
+  s.Parents("F9", Married(2010), s.Add(Dates("I2", 1990, 2005, 2105)),
+            s.Add(Dates("I3", 1990, 2005, 2105)), {0, s.Add(Dates("I4", 2040, 2040, 2105))}, 1);
+  RangeEstimate r = RunBounds(s);
+  EXPECT_EQ(r.Lower, 1700);  // kinds 6 to 9 skip their lower bounds
+  EXPECT_FALSE(r.Conflict);
+  EXPECT_TRUE(s.LogLines().empty());
+}
+
 TEST(ParentFamilyBoundsTest, Ordered) {
   // The person is the second of three children: one place before, one after.
   auto ordered = [](Scene& s, Marriage m, RecordNumber father, RecordNumber mother,
