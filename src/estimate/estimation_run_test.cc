@@ -18,14 +18,15 @@ constexpr const char* kHead = "0 HEAD\r\n1 CHAR ASCII\r\n";
 
 class EstimationRunTest : public ::testing::Test {
  protected:
-  StartResult Run(const std::string& gedcom, bool add_estimates = true) {
+  StartResult Run(const std::string& gedcom, bool add_estimates = true,
+                  float living_year = 2005) {
     fs_.SetFile(kIn, gedcom);
     settings_ = DefaultRunSettings(2005, fs_.CurrentFolder());
     settings_.InGEDFile = kIn;
     settings_.OutGEDFile = "/data/out.ged";
     settings_.SideFileFolder = "/data";
     StartRequest request;
-    request.living_year = 2005;
+    request.living_year = living_year;
     request.options.halt_and_warn = false;
     request.options.review_living_requested = false;
     request.options.review_estimates_requested = false;
@@ -104,6 +105,42 @@ TEST_F(EstimationRunTest, GeneratedTreesComeToRest) {
     EXPECT_GE(r.state.EstimationPasses, 2);
     EXPECT_LT(r.state.EstimationPasses, 200);
     EXPECT_EQ(r.state.PersonsRead, 3000);
+    ui_ = ScriptedUi();
+  }
+}
+
+// The generated dates keep to the estimation's assumptions, so every bound is
+// true of the generated years: nobody who lives in or after the living year
+// may be published, whatever the record order, rule set and living year.
+TEST_F(EstimationRunTest, NoLivingPersonOfAGeneratedTreeIsPublished) {
+  struct Case {
+    uint64_t seed;
+    bool shuffled;
+    bool add_estimates;
+    int living_year;
+  };
+  const Case cases[] = {
+      {11, true, true, 2005}, {12, false, true, 1950}, {13, true, false, 1950}, {14, true, true, 1900}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    TreeOptions options;
+    options.seed = c.seed;
+    options.persons = 8000;
+    options.shuffled = c.shuffled;
+    std::vector<int32_t> deaths;
+    std::string tree = GenerateTreeText(options, nullptr, &deaths);
+    ASSERT_EQ(Run(tree, c.add_estimates, static_cast<float>(c.living_year)).end, RunEnd::kDone);
+    std::string out = fs_.GetFile("/data/out.ged");
+    int64_t living = 0;
+    int64_t published = 0;
+    for (size_t k = 0; k < deaths.size(); ++k) {
+      if (deaths[k] < c.living_year) continue;
+      ++living;
+      if (out.find("0 @I" + std::to_string(k + 1) + "@ INDI\r\n") == std::string::npos) continue;
+      if (++published <= 5) ADD_FAILURE() << "published: I" << k + 1;
+    }
+    EXPECT_GT(living, 100);
+    EXPECT_EQ(published, 0);
     ui_ = ScriptedUi();
   }
 }

@@ -63,10 +63,11 @@ const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 const char* const kPlaces[] = {"London", "York", "Boston", "Hamburg", "Oslo", "Lyon", "Turin"};
 
-// How long a person lives: some die as children, most reach old age.
+// How long a person lives: some die as children, most reach old age, nobody
+// beyond 100 (the default maximum age at death).
 int Lifespan(Rng* rng) {
   if (rng->Chance(0.12)) return rng->Between(0, 5);
-  return std::min(102, rng->Between(20, 70) + rng->Between(0, 30));
+  return std::min(100, rng->Between(20, 70) + rng->Between(0, 30));
 }
 
 class Builder {
@@ -139,8 +140,11 @@ class Builder {
     const Person& p = persons_[person];
     const Person& s = persons_[spouse];
     int marriage = p.birth + age;
+    // Husbands are 17 or older, wives 15 or older when they marry.
+    int husband_birth = sex == 'F' ? p.birth : s.birth;
+    int wife_birth = sex == 'F' ? s.birth : p.birth;
     if (marriage > o_.current_year || marriage > std::min(p.death, s.death) ||
-        marriage < s.birth + 15) {
+        marriage < husband_birth + 17 || marriage < wife_birth + 15) {
       persons_.pop_back();
       return kNoDeath;
     }
@@ -172,7 +176,7 @@ class Builder {
       if (year > last_birth) break;
       NewPerson(rng_.Chance(0.5) ? 'M' : 'F', year, true, surname);
       ++f->child_count;
-      year += rng_.Between(1, 4);
+      year += rng_.Between(2, 4);  // no twins: children of one couple 2 years apart or more
     }
   }
 
@@ -209,7 +213,11 @@ class Writer {
         case 2: return "before " + std::to_string(rng->Between(1, 28)) + "." +
                        std::to_string(rng->Between(1, 12)) + "." + std::to_string(year + 1);
         case 3: return std::to_string(year - year % 10) + "'s";
-        case 4: return std::to_string(year / 100 + 1) + "th century";
+        case 4: {
+          int century = year / 100 + 1;
+          const char* suffix = century == 21 ? "st" : "th";  // years 1500 to 2099
+          return std::to_string(century) + suffix + " century";
+        }
         case 5: return "in the year " + y;
         default: return "Spring " + y + " (see notes)";
       }
@@ -282,7 +290,8 @@ class Writer {
 }  // namespace
 
 TreeStats GenerateTree(const TreeOptions& options,
-                       const std::function<void(std::string_view)>& sink) {
+                       const std::function<void(std::string_view)>& sink,
+                       std::vector<int32_t>* death_years) {
   TreeOptions o = options;
   o.persons = std::max<int64_t>(2, o.persons);
   Builder builder(o);
@@ -324,14 +333,20 @@ TreeStats GenerateTree(const TreeOptions& options,
   w.Flush();
   stats.persons = person_count;
   stats.families = static_cast<int64_t>(families.size());
-  for (const Person& p : persons) stats.living += p.death > o.current_year ? 1 : 0;
+  if (death_years) death_years->clear();
+  for (const Person& p : persons) {
+    stats.living += p.death > o.current_year ? 1 : 0;
+    if (death_years) death_years->push_back(p.death);
+  }
   stats.bytes = w.bytes();
   return stats;
 }
 
-std::string GenerateTreeText(const TreeOptions& options, TreeStats* stats) {
+std::string GenerateTreeText(const TreeOptions& options, TreeStats* stats,
+                             std::vector<int32_t>* death_years) {
   std::string text;
-  TreeStats s = GenerateTree(options, [&text](std::string_view piece) { text.append(piece); });
+  TreeStats s =
+      GenerateTree(options, [&text](std::string_view piece) { text.append(piece); }, death_years);
   if (stats) *stats = s;
   return text;
 }

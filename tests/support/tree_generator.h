@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnix {
 
@@ -32,12 +33,21 @@ struct TreeStats {
 
 // Writes the tree as GEDCOM (CR LF lines, header to trailer) in pieces to
 // `sink`. Memory grows with the number of persons (about 40 bytes each), not
-// with the text.
+// with the text. With `death_years`, (*death_years)[k] is the year in which
+// person I(k+1) dies in the generated history (after current_year for the
+// living), whether or not the text tells it.
+//
+// The dates keep to the assumptions of the default estimation parameters:
+// nobody lives beyond 100, husbands marry at 17 or later and wives at 15 or
+// later, a wife's children come before she is 47, a couple's children are 2
+// years apart or more, and every date phrase holds the true year.
 TreeStats GenerateTree(const TreeOptions& options,
-                       const std::function<void(std::string_view)>& sink);
+                       const std::function<void(std::string_view)>& sink,
+                       std::vector<int32_t>* death_years = nullptr);
 
 // The whole tree as one text.
-std::string GenerateTreeText(const TreeOptions& options, TreeStats* stats = nullptr);
+std::string GenerateTreeText(const TreeOptions& options, TreeStats* stats = nullptr,
+                             std::vector<int32_t>* death_years = nullptr);
 
 }  // namespace tarnix
 
