@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "gedcom/xref_key.h"
 #include "estimate/reports.h"
+#include "gedcom/xref_key.h"
 #include "run/status.h"
 
 namespace tarnix {
@@ -21,9 +21,7 @@ struct RunContext;
 struct RunSettings;
 struct PersonWorkRecord;
 
-inline constexpr int16_t kMaxPasses = 200;
-
-// Derived once before the first pass.
+// Derived from the settings; the same for the whole run.
 struct EstimationLimits {
   float ChildBearingSpan = 0;        // MaxChildBearingAge - MinFMarAge
   float MaxFatherAge = 0;            // MaxChildBearingAge + MaxDiffHOverW
