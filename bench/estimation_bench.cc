@@ -14,6 +14,7 @@
 #include "run/run_settings.h"
 #include "run/run_ui.h"
 #include "run/start.h"
+#include "support/folder_file_system.h"
 #include "support/tree_generator.h"
 
 namespace tarnix {
@@ -56,37 +57,6 @@ class TimingUi final : public RunUi {
     return InconsistencyChoice::kContinue;
   }
   ReviewChoice AskReview(ReviewKind, const std::string&) override { return ReviewChoice::kYes; }
-};
-
-// The machine's file system with the working folder (the scratch files) in
-// the bench's own folder.
-class FolderFileSystem final : public FileSystem {
- public:
-  explicit FolderFileSystem(std::string folder) : base_(DefaultFileSystem()), folder_(folder) {}
-  Status OpenSequential(const std::string& p, std::unique_ptr<SequentialFile>* out) override {
-    return base_->OpenSequential(p, out);
-  }
-  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out) override {
-    return base_->CreateWritable(p, out);
-  }
-  Status OpenRandomAccess(const std::string& p, bool create,
-                          std::unique_ptr<RandomAccessFile>* out) override {
-    return base_->OpenRandomAccess(p, create, out);
-  }
-  Status FileSize(const std::string& p, uint64_t* size) override { return base_->FileSize(p, size); }
-  Status Delete(const std::string& p) override { return base_->Delete(p); }
-  bool Exists(const std::string& p) override { return base_->Exists(p); }
-  bool SameFile(const std::string& a, const std::string& b) override {
-    return base_->SameFile(a, b);
-  }
-  Status Lock(const std::string& p, std::unique_ptr<FileLock>* out) override {
-    return base_->Lock(p, out);
-  }
-  std::string CurrentFolder() override { return folder_; }
-
- private:
-  FileSystem* base_;
-  std::string folder_;
 };
 
 void WriteTree(const TreeOptions& options, const std::string& path) {
@@ -155,7 +125,7 @@ void BM_EstimationRun(benchmark::State& state) {
 
   PassTimes times;
   for (auto _ : state) {
-    FolderFileSystem fs(folder.path());
+    FolderFileSystem fs(DefaultFileSystem(), folder.path());
     RunSettings settings = DefaultRunSettings(2005, folder.path());
     settings.InGEDFile = input;
     settings.OutGEDFile = JoinPath(folder.path(), "out.ged");

@@ -21,6 +21,7 @@
 #include "run/file_system.h"
 #include "run/run_settings.h"
 #include "run/start.h"
+#include "support/folder_file_system.h"
 #include "support/scripted_ui.h"
 
 namespace tarnix {
@@ -30,37 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr float kLivingYear = 2000;
 constexpr int kCurrentYear = 2024;
-
-// The machine's file system with the working folder (where the scratch files
-// go) moved into the test's own folder.
-class FolderFileSystem : public FileSystem {
- public:
-  FolderFileSystem(FileSystem* base, std::string folder) : base_(base), folder_(std::move(folder)) {}
-  Status OpenSequential(const std::string& p, std::unique_ptr<SequentialFile>* out) override {
-    return base_->OpenSequential(p, out);
-  }
-  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out) override {
-    return base_->CreateWritable(p, out);
-  }
-  Status OpenRandomAccess(const std::string& p, bool create,
-                          std::unique_ptr<RandomAccessFile>* out) override {
-    return base_->OpenRandomAccess(p, create, out);
-  }
-  Status FileSize(const std::string& p, uint64_t* size) override { return base_->FileSize(p, size); }
-  Status Delete(const std::string& p) override { return base_->Delete(p); }
-  bool Exists(const std::string& p) override { return base_->Exists(p); }
-  bool SameFile(const std::string& a, const std::string& b) override {
-    return base_->SameFile(a, b);
-  }
-  Status Lock(const std::string& p, std::unique_ptr<FileLock>* out) override {
-    return base_->Lock(p, out);
-  }
-  std::string CurrentFolder() override { return folder_; }
-
- private:
-  FileSystem* base_;
-  std::string folder_;
-};
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
