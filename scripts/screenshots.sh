@@ -8,5 +8,5 @@ build=${1:-"$root/build-gui"}
 cmake -S "$root" -B "$build" -DTARNIX_BUILD_GUI=ON >/dev/null
 cmake --build "$build" -j2 --target tarnix_gui_screenshots
 mkdir -p "$root/docs"
-QT_QPA_PLATFORM=offscreen "$build/src/app/gui/tarnix_gui_screenshots" "$root/docs"
+QT_QPA_PLATFORM=offscreen "$build/tarnix_gui_screenshots" "$root/docs"
 echo "wrote $root/docs/main-window.png and $root/docs/advanced-options.png"

@@ -1,11 +1,14 @@
 #include "app/gui/engine_dialogs.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -224,6 +227,47 @@ class EngineDialogsTest : public GuiTestCase {
     QCOMPARE(title, QStringLiteral("Inconsistent parameter values"));
     QCOMPARE(text, QStringLiteral("First\nSecond"));
     QCOMPARE(shown_icon, icon);
+  }
+
+  void realFileChoosers_data() {
+    QTest::addColumn<bool>("save");
+    QTest::newRow("open") << false;
+    QTest::newRow("save") << true;
+  }
+  void realFileChoosers() {
+    QFETCH(bool, save);
+    QTemporaryDir dir;
+    QString existing = dir.filePath(QStringLiteral("family.ged"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    // A new name for saving: an existing one would bring the overwrite question.
+    QString path = save ? dir.filePath(QStringLiteral("new.ged")) : existing;
+    FileChooser chooser{save ? FileChooser::Mode::kSave : FileChooser::Mode::kOpen,
+                        QStringLiteral("Input GEDCOM file name"),
+                        QtFilterList("GEDCOM Files (*.ged)|*.ged|All Files (*.*)|*.*"), path};
+    QString title, filter;
+    bool accept_save = false, existing_only = false, confirms_overwrite = false;
+    AnswerNextModal([&](QWidget* modal) {
+      auto* dialog = qobject_cast<QFileDialog*>(modal);
+      if (!dialog) qFatal("not a file chooser");
+      title = dialog->windowTitle();
+      filter = dialog->selectedNameFilter();
+      accept_save = dialog->acceptMode() == QFileDialog::AcceptSave;
+      existing_only = dialog->fileMode() == QFileDialog::ExistingFile;
+      confirms_overwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+      static_cast<QDialog*>(dialog)->accept();  // as the chooser's own button does
+    });
+    WidgetPrompter real;
+    QCOMPARE(real.ChooseFile(&window_, chooser), path);
+    QCOMPARE(title, QStringLiteral("Input GEDCOM file name"));
+    QCOMPARE(filter, QStringLiteral("GEDCOM Files (*.ged)"));
+    QCOMPARE(accept_save, save);
+    QCOMPARE(existing_only, !save);
+    QVERIFY(confirms_overwrite);
+
+    AnswerNextModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+    QCOMPARE(real.ChooseFile(&window_, chooser), QString());
   }
 
   void filterLists() {
