@@ -73,7 +73,8 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
   // True when both names reach the same existing file (by identity, not text).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
-  // Takes an exclusive lock on a lock file; IoError when another holder has it.
+  // Takes an exclusive lock on a lock file: Busy when another holder has it,
+  // IoError when the lock file cannot be made.
   virtual Status Lock(const std::string& path, std::unique_ptr<FileLock>* out) = 0;
   // The working folder of the process.
   virtual std::string CurrentFolder() = 0;

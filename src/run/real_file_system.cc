@@ -199,7 +199,8 @@ class PosixFileSystem final : public FileSystem {
     if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
       int err = errno;
       ::close(fd);
-      return Status::IoError(path + ": " + std::strerror(err));
+      if (err == EWOULDBLOCK) return Status::Busy(path + ": " + std::strerror(err));
+      return ErrnoStatus(path, err);
     }
     *out = std::make_unique<PosixFileLock>(path, fd);
     return Status::Ok();

@@ -71,8 +71,10 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
   settings->ForcedLivingPresent = false;
 
   // Two runs sharing the scratch files of one folder would corrupt each other.
+  // A folder where no lock can be made holds no scratch files either; the run
+  // then reports that as it creates them.
   std::unique_ptr<FileLock> lock;
-  if (!fs->Lock(settings->ScratchPath(kRunLockName), &lock).ok()) {
+  if (fs->Lock(settings->ScratchPath(kRunLockName), &lock).IsBusy()) {
     ui->ShowMessage("Another TARNIX run is using the working folder " + settings->StartupFolder +
                         "." + kCrLf + "Wait until it ends, or start from another folder.",
                     MessageKind::kPlain, kProgramTitle);

@@ -17,6 +17,7 @@ class [[nodiscard]] Status {
     kIoError,      // any other system failure
     kBrokenLink,   // fatal lineage error, already shown to the user
     kUserQuit,     // the user answered Quit, or an error already shown ends the run
+    kBusy,         // a lock is held by another run
   };
 
   Status() = default;
@@ -31,6 +32,7 @@ class [[nodiscard]] Status {
   static Status IoError(std::string msg) { return Status(Kind::kIoError, std::move(msg)); }
   static Status BrokenLink(std::string msg) { return Status(Kind::kBrokenLink, std::move(msg)); }
   static Status UserQuit() { return Status(Kind::kUserQuit, "quit"); }
+  static Status Busy(std::string msg) { return Status(Kind::kBusy, std::move(msg)); }
 
   bool ok() const { return kind_ == Kind::kOk; }
   Kind kind() const { return kind_; }
@@ -39,6 +41,7 @@ class [[nodiscard]] Status {
   bool IsIoError() const { return kind_ == Kind::kIoError; }
   bool IsBrokenLink() const { return kind_ == Kind::kBrokenLink; }
   bool IsUserQuit() const { return kind_ == Kind::kUserQuit; }
+  bool IsBusy() const { return kind_ == Kind::kBusy; }
   const std::string& message() const { return message_; }
 
  private:

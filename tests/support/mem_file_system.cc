@@ -174,7 +174,7 @@ bool MemFileSystem::SameFile(const std::string& a, const std::string& b) {
   return a == b && Exists(a);
 }
 Status MemFileSystem::Lock(const std::string& path, std::unique_ptr<FileLock>* out) {
-  if (!shared_->locks.insert(path).second) return Status::IoError(path + ": locked");
+  if (!shared_->locks.insert(path).second) return Status::Busy(path + ": locked");
   *out = std::make_unique<MemLock>(shared_, path);
   return Status::Ok();
 }
