@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
+#include <cmath>
+#include <limits>
+#include <system_error>
 
 namespace tarnix {
 
@@ -33,9 +35,6 @@ static_assert(kOrdinalTable.size() == 11 + 21 * kOrdinalColumn);
 // Stands for "no year yet" while the extremes are sought.
 constexpr double kNoHighYear = -1'000'000'000.0;
 constexpr double kNoLowYear = 1'000'000'000.0;
-// Longer numbers stop growing here: far outside any valid year, and no
-// overflow whatever the number of digits.
-constexpr int64_t kNumberCap = 1'000'000'000'000;
 constexpr float kEarliestValidYear = -1200;
 
 enum class Era { kNone, kAd, kBc };
@@ -75,13 +74,22 @@ int OrdinalValue(std::string_view word) {
   return position % kOrdinalColumn == 0 ? position / kOrdinalColumn : 0;
 }
 
-// Digits with an optional leading "-".
-int64_t NumberValue(std::string_view text) {
+// Digits with an optional leading "-"; a number too long for a double is
+// infinite (and ends as the largest single, see ToYear).
+double NumberValue(std::string_view text) {
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
-  int64_t value = 0;
-  for (char c : text) value = std::min(value * 10 + (c - '0'), kNumberCap);
-  return negative ? -value : value;
+  double value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) value = HUGE_VAL;
+  return negative ? 0.0 - value : value;  // "-0" is 0, not -0
+}
+
+// Years are singles; a value beyond their range keeps the largest one rather
+// than becoming infinite.
+float ToYear(double value) {
+  constexpr double kLargest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -kLargest, kLargest));
 }
 
 // What the forward scan learns of one phrase. Positions are token numbers;
@@ -235,7 +243,7 @@ bool CountsAsYear(double value, Era era, bool year_shape) {
 // The value of token i before era, decade and century; false if it has none.
 bool TokenValue(const DateTokens& tokens, int i, double* value) {
   if (tokens.Kind(i) == DateTokenKind::kNumeric) {
-    *value = static_cast<double>(NumberValue(tokens.Text(i)));
+    *value = NumberValue(tokens.Text(i));
     return true;
   }
   const int ordinal = OrdinalValue(tokens.Text(i));
@@ -291,8 +299,8 @@ YearRange Finish(const Extremes& x, const PhraseFacts& f, float latest_valid_yea
   if (!x.counted) return YearRange{};
   YearRange r;
   r.Invalid = false;
-  r.LowYear = static_cast<float>(x.low);
-  r.HighYear = static_cast<float>(x.high);
+  r.LowYear = ToYear(x.low);
+  r.HighYear = ToYear(x.high);
   r.After = f.after;
   r.Before = f.before;
   if (f.century && r.LowYear == r.HighYear) r.LowYear = r.HighYear - 100;

@@ -1,5 +1,6 @@
 #include "dates/date_interpreter.h"
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -185,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"99999999999999999999999999999999", 0, 0, kInvalid},
         PhraseCase{"-99999999999999999999999999999999 BC", 0, 0, kInvalid},
         PhraseCase{"-0", 0, 0, kNone},
+        // A long number keeps its value as a single; beyond the singles'
+        // range it stays at the largest one.
+        PhraseCase{"-9999999999999 AND 1850", -9999999999999.0f, 1850, kNone},
+        PhraseCase{"BET -99999999999999999999999999999999999999999 AND 1850",
+                   -std::numeric_limits<float>::max(), 1850, kNone},
         PhraseCase{"? (ABT) CAL EST INT", 0, 0, kInvalid}));
 
 TEST(DateInterpreter, ReadsBcLettersInFrontOfThePhrase) {
