@@ -150,6 +150,30 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"19TH CENTURIES", 0, 0, kInvalid},
         PhraseCase{"C 1850", 1850, 1850, kNone}));
 
+// TO closing a range, comparison signs, the month that the dual-year rule
+// sees, and when a small number or an ordinal counts as a year.
+INSTANTIATE_TEST_SUITE_P(
+    Rules, DatePhraseTableTest,
+    testing::Values(
+        PhraseCase{"FROM 50 TO 60", 50, 60, kNone},
+        PhraseCase{"FROM 5 JAN TO 10", 0, 0, kInvalid},
+        PhraseCase{"AFT 1800 TO 1810", 1800, 1810, kNone},  // any after-word opens it
+        PhraseCase{"FROM TO 1810", 1810, 1810, kAfter},     // TO right behind FROM
+        PhraseCase{"1850 TO 1860", 1850, 1860, kNone},
+        PhraseCase{"TO 50", 50, 50, kBefore},
+        PhraseCase{"BEF 1850 AFT 1860", 1850, 1860, kAfter},
+        PhraseCase{"< 1850 > 1860", 1850, 1860, kAfter},
+        PhraseCase{"< 1860 > 1850", 1850, 1860, kNone},  // any ">" silences "<"
+        PhraseCase{"FEB ABT 1750/1751", 1750, 1751, kNone},  // ABT resets the month
+        PhraseCase{"ABT FEB 1750/1751", 1751, 1751, kNone},
+        PhraseCase{"JAN 999/1000", 999, 1000, kNone},
+        PhraseCase{"-500S", -510, -500, kNone},  // no 10 added to a negative year
+        PhraseCase{"BET 19TH AND 20TH CENTURY", 1900, 2000, kNone},
+        PhraseCase{"50 BEF", 0, 0, kInvalid},
+        PhraseCase{"ABT FIFTEEN", 0, 0, kInvalid},
+        PhraseCase{"TWENT", 20, 20, kNone},  // first met inside TWENTIETH
+        PhraseCase{"EIGHTEEN", 18, 18, kNone}));
+
 // Era markers, including split abbreviations counted at their last letter.
 INSTANTIATE_TEST_SUITE_P(
     Eras, DatePhraseTableTest,
