@@ -1,5 +1,6 @@
 #include "dates/date_interpreter.h"
 
+#include <iomanip>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@ constexpr float kLatest = 2105;
 // Every field, so that a failure shows the whole range.
 std::string Describe(const YearRange& r) {
   std::ostringstream out;
+  out << std::setprecision(9);  // enough to tell any two singles apart
   out << r.LowYear << " " << r.HighYear << (r.After ? " after" : "")
       << (r.Before ? " before" : "") << (r.Invalid ? " invalid" : "");
   return out.str();
