@@ -258,11 +258,28 @@ TEST_F(FirstPassTest, TagsAreLookedUpByTheirLeadingPart) {
   }
 }
 
-TEST_F(FirstPassTest, MarSelectsMarriage) {
-  ASSERT_TRUE(Run(Ged({"0 @F1@ FAM", "1 MAR", "2 DATE 1850"})).ok());
-  FamRecord f = OnlyFam();
-  EXPECT_EQ(f.MarrYear, 1850);
-  EXPECT_EQ(f.MarrUnknown, 0);
+TEST_F(FirstPassTest, FamilyTagsAreLookedUpByTheirLeadingPart) {
+  struct Case {
+    const char* tag;
+    float year;
+    int16_t unknown, before;
+  };
+  const Case cases[] = {
+      {"1 MAR", 1850, 0, 0},   // MARR
+      {"1 m", 1850, 0, 0},
+      {"1 D", 1850, 0, -1},    // DIV, from the family events
+      {"1 ENG", 1852, 0, -1},  // ENGA, before a marriage
+      {"1 A", 0, -1, 0},       // inside MARR: nothing, ANUL is not consulted
+      {"1 MARRIAGE", 0, -1, 0},
+  };
+  for (const Case& c : cases) {
+    state_ = RunState();
+    ASSERT_TRUE(Run(Ged({"0 @F1@ FAM", c.tag, "2 DATE 1850"})).ok()) << c.tag;
+    FamRecord f = OnlyFam();
+    EXPECT_EQ(f.MarrYear, c.year) << c.tag;
+    EXPECT_EQ(f.MarrUnknown, c.unknown) << c.tag;
+    EXPECT_EQ(f.MarrBefore, c.before) << c.tag;
+  }
 }
 
 // ---- Individuals ----
