@@ -175,6 +175,12 @@ TEST(OwnFamilyBoundsTest, Spouse) {
          s.Family("F1", MarriedBefore(1880), s.Add(Dates("I2", kNone, 2005, 1870)), {});
        },
        1854, 1700, false, {}},
+      {"unknown marriage with a year on record: no kind 1 or 2, spouse and child still count",
+       [](Scene& s) {
+         s.Family("F1", Marriage{-1, 2010, 0, 0}, s.Add(Dates("I2", kNone, 2005, 1870)),
+                  {s.Unknown("I3")});
+       },
+       1854, 1700, false, {}},
       {"no kind 2 when the spouse's death is an after year",
        [](Scene& s) {
          s.Family("F1", Married(1880), s.Add(Dates("I2", kNone, 2005, 1870, 0, -1)), {});
@@ -259,6 +265,12 @@ TEST(OwnFamilyBoundsTest, ChildrenUnordered) {
                   {s.Add(Dates("I3", 1891, 1891, 2105))}, 45);
        },
        1877, 1841, false, {}},
+      {"spouse's death an after year: no kind 5, the child's lower bound applies",
+       [](Scene& s) {
+         s.Family("F1", NoMarriage(), s.Add(Dates("I2", kNone, 2005, 1950, 0, -1)),
+                  {s.Add(Dates("I3", 1952, 2005, 2105))});
+       },
+       1900, 1857, false, {}},
       {"no spouse in the family: no kind 5",
        [](Scene& s) {
          s.person.DeathYear = 2100;
@@ -320,6 +332,30 @@ TEST(OwnFamilyBoundsTest, LaterPassesReportNothingAndStillSkipLowerBounds) {
   EXPECT_EQ(r.Lower, 1700);  // kinds 1 and 3 skip their lower bounds
   EXPECT_EQ(r.Upper, 1700);  // the child's bound is pinned at the floor
   EXPECT_TRUE(s.LogLines().empty());
+}
+
+TEST(OwnFamilyBoundsTest, ChildReportsOnlyInFirstPassLowerBoundsSkippedInEvery) {
+  for (int16_t pass : {1, 2}) {
+    SCOPED_TRACE(pass);
+    Scene s;
+    s.state.PassNumber = pass;
+    s.person.DeathYear = 1880;
+    // A child born after the person's death, and one born after the other
+    // spouse's death.
+    s.Family("F1", NoMarriage(), 0, {s.Add(Dates("I3", 1882, 2005, 2105))});
+    s.Family("F2", NoMarriage(), s.Add(Dates("I2", kNone, 2005, 1850)),
+             {s.Add(Dates("I4", 1852, 2005, 2105))});
+    RangeEstimate r = RunBounds(s);
+    EXPECT_EQ(r.Upper, 1832.5f);  // the second spouse's death
+    EXPECT_EQ(r.Lower, 1700);
+    EXPECT_FALSE(r.Conflict);
+    std::vector<std::string> expected;
+    if (pass == 1) {
+      expected = {"I1 John /Doe/ died 1880 while child I3 born in or after 1882.",
+                  "I2 died 1850 while child I4 born in or after 1852."};
+    }
+    EXPECT_EQ(s.LogLines(), expected);
+  }
 }
 
 TEST(ParentFamilyBoundsTest, Unordered) {
