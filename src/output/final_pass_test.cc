@@ -14,6 +14,7 @@
 
 #include "estimate/work_record.h"
 #include "gedcom/line_reader.h"
+#include "output/omitted_lists.h"
 #include "run/file_system.h"
 #include "run/line_writer.h"
 #include "run/run_context.h"
@@ -389,6 +390,40 @@ TEST_F(OmittedListsTest, SingleEntriesAreNotSorted) {
   RecordNumber found = 0;
   ASSERT_TRUE(fam_omi_.FindXrefId(MakeXrefKey("F1"), &found).ok());
   EXPECT_EQ(found, 1);
+}
+
+// An id given to two INDI records (a duplicate the first pass cannot catch
+// once the ids have left ascending order) has two entries; when either is a
+// removal, every record of that id must stay out of the output.
+TEST_F(OmittedListsTest, AnIdRemovedOnceIsOmittedWhateverEntryTheSearchFinds) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, double>> entries;  // in sorted order
+    bool omitted;
+    RecordNumber estimate;
+  };
+  const Case cases[] = {
+      {"removal after the entry found", {{"I0", 0}, {"I1", 5}, {"I1", 0}}, true, 0},
+      {"removal before the entry found", {{"I1", 0}, {"I1", 5}, {"I2", 0}}, true, 0},
+      {"removal found first", {{"I1", 5}, {"I1", 0}}, true, 0},
+      {"two estimates", {{"I1", 5}, {"I1", 7}}, false, 7},
+      {"neighbours of another id", {{"I0", 0}, {"I1", 5}, {"I2", 0}}, false, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ind_omi_.Create(&fs_, "/work/indomi").ok());
+    for (const auto& [id, number] : c.entries) {
+      IndOmiRecord e;
+      e.XrefId = MakeXrefKey(id);
+      e.IndiRecordNo = number;
+      ASSERT_TRUE(ind_omi_.AppendRecord(e).ok());
+    }
+    ind_omi_.SetSearchBound();
+    PersonListing listing;
+    ASSERT_TRUE(LookUpPerson(&ind_omi_, MakeXrefKey("I1"), &listing).ok());
+    EXPECT_EQ(listing.omitted, c.omitted);
+    EXPECT_EQ(listing.estimate_record, c.estimate);
+  }
 }
 
 TEST_F(OmittedListsTest, FamiliesAreAlwaysSorted) {

@@ -29,6 +29,29 @@ Status PrepareOmittedLists(RunContext* ctx) {
   return Status::Ok();
 }
 
+namespace {
+
+// Looks at the entries of the same id beside the one the search found, which
+// the sort has put next to it; true when one of them removes the person.
+Status RemovedByTwin(IndOmiTable* table, const XrefKey& id, RecordNumber found, bool* removed) {
+  *removed = false;
+  IndOmiRecord twin;
+  for (int step : {-1, 1}) {
+    for (RecordNumber n = found + step; n >= 1 && n <= table->RecordCount(); n += step) {
+      Status s = table->ReadRecord(n, &twin);
+      if (!s.ok()) return s;
+      if (twin.XrefId != id) break;
+      if (twin.IndiRecordNo <= 0) {
+        *removed = true;
+        return Status::Ok();
+      }
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
 Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listing) {
   *listing = PersonListing();
   if (id == kBlankKey) return Status::Ok();
@@ -36,8 +59,17 @@ Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listin
   Status s = table->FindXrefId(id, &found);
   if (!s.ok() || found == 0) return s;
   double n = table->buffer().IndiRecordNo;
-  if (n >= 1) listing->estimate_record = static_cast<RecordNumber>(n);
-  listing->omitted = n <= 0;
+  if (n <= 0) {
+    listing->omitted = true;
+    return Status::Ok();
+  }
+  // Two INDI records may share an id in a file whose ids do not ascend; the
+  // output cannot tell them apart, so a removal of either leaves both out.
+  bool removed = false;
+  s = RemovedByTwin(table, id, found, &removed);
+  if (!s.ok()) return s;
+  listing->omitted = removed;
+  if (!removed) listing->estimate_record = static_cast<RecordNumber>(n);
   return Status::Ok();
 }
 

@@ -454,5 +454,24 @@ TEST_F(WholeRunTest, ForcedLivingPersonWhoDiedLongAgo) {
   EXPECT_EQ(result.state.EstimatesAdded, 2);
 }
 
+// Two INDI records share the id I1, out of order, which the first pass lets
+// through: the one born in 1990 is living, the other died in 1900 and gets an
+// estimate. The output cannot tell them apart, so neither is published.
+TEST_F(WholeRunTest, AnIdSharedByALivingPersonPublishesNoRecordOfIt) {
+  const std::string input = (dir_ / "twins.ged").string();
+  std::ofstream(input, std::ios::binary)
+      << "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Living /Young/\r\n1 BIRT\r\n2 DATE 1990\r\n"
+         "0 @I2@ INDI\r\n1 NAME Other /Person/\r\n1 BIRT\r\n2 DATE 1800\r\n1 DEAT\r\n"
+         "2 DATE 1870\r\n0 @I1@ INDI\r\n1 NAME Dead /Old/\r\n1 DEAT\r\n2 DATE 1900\r\n"
+         "0 TRLR\r\n";
+  StartResult result = Run(input);
+  ASSERT_EQ(result.end, RunEnd::kDone);
+  EXPECT_EQ(Out(kAliveFileName), "@I1@ Living /Young/,U,1990,2090\r\n");
+  EXPECT_EQ(Out("out.ged"),
+            "0 HEAD\r\n0 @I2@ INDI\r\n1 NAME Other /Person/\r\n1 BIRT\r\n2 DATE 1800\r\n"
+            "1 DEAT\r\n2 DATE 1870\r\n0 @TARNIX40@ SOUR\r\n"
+            "1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+}
+
 }  // namespace
 }  // namespace tarnix
