@@ -127,8 +127,8 @@ struct Individual {
 
   void Start(const XrefKey& k) {
     key = k;
-    sex_code.assign("U");
-    name.assign("//");
+    sex_code.assign(1, 'U');
+    name.assign(2, '/');
     parent_family = kBlankKey;
     family_count = 0;
     dates = PersonEventDates();

@@ -112,7 +112,7 @@ class RecordTable {
   Status Flush();
   // Memory for cached records, at most about this many bytes whatever the
   // size of the table; takes effect at the next Create.
-  static constexpr size_t kDefaultCacheBytes = size_t{8} << 20;
+  static constexpr size_t kDefaultCacheBytes = size_t{32} << 20;
   void set_cache_bytes(size_t bytes);
 
  private:
