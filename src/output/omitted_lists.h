@@ -16,6 +16,8 @@ struct PersonListing {
 };
 
 // BlankKey (a field that was no pointer) is on no list and costs no search.
+// An id with several entries (INDI records sharing it) is omitted when any of
+// them removes the person.
 Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listing);
 Status IsFamilyOmitted(FamOmiTable* table, const XrefKey& id, bool* omitted);
 
