@@ -52,6 +52,13 @@ std::string DeathText(const PersonWorkRecord& r) {
   return DeathQualifier(r) + NearestText(r.DeathYear);
 }
 
+// "@id@ Name,S", the start of a line of either side list.
+std::string ListLineStart(const PersonWorkRecord& r) {
+  std::string line(1, '@');
+  line.append(KeyId(r.XrefId)).append("@ ").append(r.Name).append(",").append(SexLetter(r));
+  return line;
+}
+
 // The lines that follow the review's counting line.
 std::string PersonBlock(const PersonWorkRecord& r) {
   return r.Name + "    Sex: " + SexLetter(r) + kCrLf + ShownId(r) + kCrLf;
@@ -126,14 +133,15 @@ bool FinalPass::Confirm(ReviewKind kind, bool* requested, int* number,
 Status FinalPass::GiveEstimate(const PersonWorkRecord& r) {
   std::string estimate = EstimateText(r.BirthHigh, r.BirthLow);
   std::string count_line =
-      " of " + CountText(ctx_.state.EstimatedCount) + " with estimated birth dates.)";
+      std::string(" of ").append(CountText(ctx_.state.EstimatedCount)).append(
+          " with estimated birth dates.)");
   if (!Confirm(ReviewKind::kEstimatedBirth, &ctx_.settings.ReviewEstimatesRequested,
                &estimate_review_number_, count_line,
                PersonBlock(r) + "Estimated birth: " + estimate + ".")) {
     return Status::Ok();
   }
   if (dates_) {
-    dates_->WriteLine("@" + ShownId(r) + "@ " + r.Name + "," + SexLetter(r) + "," + estimate);
+    dates_->WriteLine(ListLineStart(r) + "," + estimate);
   }
   IndOmiRecord entry;
   entry.XrefId = r.XrefId;
@@ -144,7 +152,8 @@ Status FinalPass::GiveEstimate(const PersonWorkRecord& r) {
 
 Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
   std::string count_line =
-      " of " + CountText(ctx_.state.LivingCount) + " determined to be living.)";
+      std::string(" of ").append(CountText(ctx_.state.LivingCount)).append(
+          " determined to be living.)");
   std::string rest = PersonBlock(r) + "Actual or estimated birth: " + BirthText(r) + kCrLf +
                      "Actual or projected death: " + DeathText(r);
   if (!Confirm(ReviewKind::kLivingPerson, &ctx_.settings.ReviewLivingRequested,
@@ -152,7 +161,7 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
     return Status::Ok();
   }
   if (alive_) {
-    alive_->WriteLine("@" + ShownId(r) + "@ " + r.Name + "," + SexLetter(r) + "," +
+    alive_->WriteLine(ListLineStart(r) + "," +
                       BirthText(r) + "," + DeathText(r));
   }
   IndOmiRecord entry;
