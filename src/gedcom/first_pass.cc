@@ -256,7 +256,9 @@ Status ExtractionPass::Run() {
     } else {
       if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "SOUR")) {
         state.HasSourceRecords = true;
-        if (EqualsUpper(tokens_.Field(2), "@TARNIX40@")) state.HasOwnSourceRecord = true;
+        // Exact case: the estimates cite "@TARNIX40@", and xref ids keep their
+        // case, so "@tarnix40@" is another record and ours is still due.
+        if (tokens_.Field(2) == "@TARNIX40@") state.HasOwnSourceRecord = true;
       }
       s = SkipRecord();
     }

@@ -567,7 +567,8 @@ TEST_F(FirstPassTest, SourceFlags) {
   const Case cases[] = {
       {{"0 @I1@ INDI", "1 SOUR @S1@"}, false, false, false},
       {{"0 @S1@ SOUR", "1 TITL x"}, true, false, false},
-      {{"0 @tarnix40@ SOUR"}, true, true, false},
+      {{"0 @TARNIX40@ SOUR"}, true, true, false},
+      {{"0 @tarnix40@ SOUR"}, true, false, false},
       {{"0 @I1@ INDI", "1 BIRT", "2 SOUR @S1@"}, false, false, true},
       {{"0 @I1@ INDI", "1 RESI", "2 SOUR @S1@"}, false, false, true},
       {{"0 @I1@ INDI", "1 NAME x", "2 SOUR @S1@"}, false, false, false},
