@@ -68,6 +68,7 @@ class OutputWriter {
   // True when the line lies below a line left out, and so is left out too.
   bool InSkippedLines();
   Status JudgePersonLine();
+  void KeepOrLeaveOut(bool left_out);
   bool ApplyBirthRules();
   void EndFirstBirth();
   Status PersonLinkLeftOut(bool* left_out);
@@ -244,6 +245,15 @@ bool OutputWriter::InSkippedLines() {
   return false;
 }
 
+// A line left out takes its deeper lines with it.
+void OutputWriter::KeepOrLeaveOut(bool left_out) {
+  if (left_out) {
+    skip_level_ = level_;
+  } else {
+    Write(line_);
+  }
+}
+
 Status OutputWriter::JudgePersonLine() {
   if (InSkippedLines()) return Status::Ok();
   if (estimate_ && ApplyBirthRules()) return Status::Ok();
@@ -251,11 +261,7 @@ Status OutputWriter::JudgePersonLine() {
   bool left_out = false;
   Status s = PersonLinkLeftOut(&left_out);
   if (!s.ok()) return s;
-  if (left_out) {
-    skip_level_ = level_;
-  } else {
-    Write(line_);
-  }
+  KeepOrLeaveOut(left_out);
   return Status::Ok();
 }
 
@@ -326,11 +332,7 @@ Status OutputWriter::JudgeFamilyLine() {
     Status s = PersonOmitted(tokens_.Field(3), &left_out);
     if (!s.ok()) return s;
   }
-  if (left_out) {
-    skip_level_ = level_;
-  } else {
-    Write(line_);
-  }
+  KeepOrLeaveOut(left_out);
   return Status::Ok();
 }
 
@@ -343,11 +345,7 @@ Status OutputWriter::JudgeEventLine() {
     Status s = PersonOmitted(tokens_.Field(4), &left_out);
     if (!s.ok()) return s;
   }
-  if (left_out) {
-    skip_level_ = level_;
-  } else {
-    Write(line_);
-  }
+  KeepOrLeaveOut(left_out);
   return Status::Ok();
 }
 
