@@ -3,6 +3,7 @@
 # the shipped example, examples/family.ged, into examples/out/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+echo "Building TARNIX (the first time takes a few minutes)..." >&2
 "$root/scripts/build.sh" >/dev/null
 if (($# == 0)); then
   mkdir -p "$root/examples/out"
