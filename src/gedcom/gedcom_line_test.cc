@@ -41,10 +41,13 @@ TEST(SplitGedcomLine, FieldsOfTypicalAndOddLines) {
 
 TEST(SplitGedcomLine, LooksAtTheFirst1020CharactersOnly) {
   // 1,020 characters after trimming end inside the run of a's: "tail" is cut off.
-  GedcomLineTokens t = SplitGedcomLine("  1 NOTE " + std::string(1100, 'a') + " tail");
+  // The fields view the line, so each line outlives its tokens.
+  const std::string cut = "  1 NOTE " + std::string(1100, 'a') + " tail";
+  GedcomLineTokens t = SplitGedcomLine(cut);
   ASSERT_EQ(t.Count, 3);
   EXPECT_EQ(t.Field(3).size(), 1020u - 7u);
-  GedcomLineTokens fits = SplitGedcomLine("1 NOTE " + std::string(1011, 'a') + " b");
+  const std::string whole = "1 NOTE " + std::string(1011, 'a') + " b";
+  GedcomLineTokens fits = SplitGedcomLine(whole);
   ASSERT_EQ(fits.Count, 4);
   EXPECT_EQ(fits.Field(4), "b");
 }
@@ -62,6 +65,7 @@ TEST(MakeXrefKey, RightAlignsInTwentyCharacters) {
   EXPECT_EQ(std::string(KeyText(MakeXrefKey("I1"))), std::string(18, ' ') + "I1");
   EXPECT_EQ(std::string(KeyText(MakeXrefKey("ABCDEFGHIJKLMNOPQRSTUVWXY"))), "FGHIJKLMNOPQRSTUVWXY");
   EXPECT_EQ(MakeXrefKey(""), kBlankKey);
+  EXPECT_EQ(MakeXrefKey(std::string_view()), kBlankKey);  // as a missing field gives
   EXPECT_LT(CompareXrefKeys(MakeXrefKey("I9"), MakeXrefKey("I10")), 0);
   EXPECT_LT(CompareXrefKeys(MakeXrefKey("I1"), MakeXrefKey("i1")), 0);
 }
