@@ -18,6 +18,7 @@ inline constexpr XrefKey kBlankKey = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' 
 // Twenty blanks in front of the id, then its last 20 characters.
 inline XrefKey MakeXrefKey(std::string_view id) {
   XrefKey key = kBlankKey;
+  if (id.empty()) return key;  // an empty view may carry no pointer at all
   if (id.size() > kXrefKeyLength) id = id.substr(id.size() - kXrefKeyLength);
   std::memcpy(key.data() + (kXrefKeyLength - id.size()), id.data(), id.size());
   return key;
