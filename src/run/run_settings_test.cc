@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "run/file_system.h"
+#include "run/start.h"
+#include "support/mem_file_system.h"
+#include "support/scripted_ui.h"
 
 namespace tarnix {
 namespace {
@@ -92,6 +95,96 @@ TEST(JoinPath, AddsOneSeparator) {
   EXPECT_EQ(JoinPath("", "b"), "b");
   EXPECT_EQ(FolderOf("/x/y.ged"), "/x");
   EXPECT_EQ(FolderOf("y.ged"), "");
+}
+
+// Start over an in-memory disk whose working folder ("/work") is not the
+// folder the program started in.
+class StartTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kInput =
+      "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1900\r\n0 TRLR\r\n";
+
+  StartTest() : settings_(DefaultRunSettings(2026, "/start")) {
+    settings_.InGEDFile = "/data/in.ged";
+    settings_.OutGEDFile = "/out/out.ged";
+    settings_.SideFileFolder = "/out";
+    request_.living_year = 2026;
+    request_.options.halt_and_warn = false;
+    request_.options.review_living_requested = false;
+    request_.options.review_estimates_requested = false;
+    fs_.SetFile("/data/in.ged", kInput);
+  }
+
+  StartResult Run() { return Start(&settings_, request_, &ui_, &fs_); }
+
+  MemFileSystem fs_;
+  ScriptedUi ui_;
+  RunSettings settings_;
+  StartRequest request_;
+};
+
+struct NameCase {
+  const char* name;
+  const char* in;
+  const char* out;
+  const char* message;  // nullptr: the run goes ahead
+};
+
+TEST_F(StartTest, FileNameChecks) {
+  const NameCase cases[] = {
+      {"no input", "", "/out/out.ged", "Input or Output File name is missing."},
+      {"no output", "/data/in.ged", "", "Input or Output File name is missing."},
+      {"equal names", "/data/in.ged", "/data/in.ged",
+       "Output File must be different than Input File."},
+      {"names differing in letter case", "/data/in.ged", "/data/IN.ged", nullptr},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui_ = ScriptedUi();
+    settings_.InGEDFile = c.in;
+    settings_.OutGEDFile = c.out;
+    StartResult r = Run();
+    if (c.message == nullptr) {
+      EXPECT_EQ(r.end, RunEnd::kDone);
+      continue;
+    }
+    EXPECT_EQ(r.end, RunEnd::kNotStarted);
+    ASSERT_EQ(ui_.messages.size(), 1u);
+    EXPECT_EQ(ui_.messages[0].text, c.message);
+    EXPECT_EQ(ui_.messages[0].kind, MessageKind::kPlain);
+    EXPECT_EQ(ui_.messages[0].title, "TARNIX");
+    EXPECT_TRUE(ui_.captions.empty());
+    EXPECT_EQ(fs_.GetFile("/data/in.ged"), kInput);
+  }
+}
+
+TEST_F(StartTest, ScratchFilesStayInTheStartupFolder) {
+  request_.forced_living = {MakeXrefKey("I1")};
+  ASSERT_EQ(Run().end, RunEnd::kDone);
+  EXPECT_EQ(settings_.StartupFolder, "/start");
+  EXPECT_EQ(settings_.ForcedLivingCount, 1);
+  for (const std::string& path : fs_.write_paths()) {
+    if (path.find('#') != std::string::npos) {
+      EXPECT_EQ(path.rfind("/start/#", 0), 0u) << path;
+    }
+  }
+
+  // The lock that keeps a second run out is that of the startup folder too.
+  std::unique_ptr<FileLock> held;
+  ASSERT_TRUE(fs_.Lock("/start/#TARNIX#.LCK", &held).ok());
+  EXPECT_EQ(Run().end, RunEnd::kNotStarted);
+}
+
+TEST_F(StartTest, ForcedListThatCannotBeHandedOverEndsTheProgram) {
+  request_.forced_living = {MakeXrefKey("I1"), MakeXrefKey("I2")};
+  fs_.FailWritesFrom(1);
+  StartResult r = Run();
+  EXPECT_EQ(r.end, RunEnd::kEndProgram);
+  ASSERT_EQ(ui_.messages.size(), 1u);
+  EXPECT_EQ(ui_.messages[0].text, "Unable to open scratch files.");
+  EXPECT_EQ(ui_.messages[0].kind, MessageKind::kPlain);
+  EXPECT_EQ(ui_.messages[0].title, "TARNIX");
+  EXPECT_TRUE(ui_.captions.empty());  // no run began
 }
 
 }  // namespace

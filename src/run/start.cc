@@ -60,7 +60,9 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
     return result;
   }
   settings->LivingYear = request.living_year;
-  settings->StartupFolder = fs->CurrentFolder();
+  // Scratch files are addressed by full path in StartupFolder, so wherever a
+  // file chooser has left the working folder, they stay where the program
+  // started.
   settings->AliveFilePath = JoinPath(settings->SideFileFolder, kAliveFileName);
   settings->EstimatesFilePath = JoinPath(settings->SideFileFolder, kEstimatesFileName);
   settings->ErrorsFilePath = JoinPath(settings->SideFileFolder, kErrorsFileName);
