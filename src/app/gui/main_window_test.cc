@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "app/gui/advanced_options_dialog.h"
+#include "app/gui/forced_living_box.h"
 #include "app/gui/gui_test_support.h"
 #include "run/file_system.h"
 
@@ -222,6 +224,69 @@ class MainWindowTest : public GuiTestCase {
     QVERIFY(window_->last_run_end() == RunEnd::kNotStarted);
     QVERIFY(Find<QWidget>(window_.get(), "cmdStart")->isEnabled());
     QVERIFY(!window_->running());
+  }
+
+  // Start takes each option exactly as its box is ticked, the selected year
+  // and the forced-living list.
+  void startReceivesTheWindowSettings_data() {
+    QTest::addColumn<QList<bool>>("ticked");  // the boxes of kStartBoxes, in order
+    QTest::addColumn<bool>("birth_order");
+    QTest::addColumn<QString>("year");
+    QTest::newRow("estimates off, birth order on")
+        << QList<bool>{false, true, false, true, false, false, false, false} << true
+        << QStringLiteral("1950");
+    QTest::newRow("estimates on, dates file off")
+        << QList<bool>{true, false, true, false, true, false, true, true} << false
+        << QStringLiteral("2125");
+    QTest::newRow("estimates on, estimates review off")
+        << QList<bool>{true, false, false, true, false, true, true, true} << false
+        << QStringLiteral("1824");
+  }
+  void startReceivesTheWindowSettings() {
+    QFETCH(QList<bool>, ticked);
+    QFETCH(bool, birth_order);
+    QFETCH(QString, year);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    settings_.StartupFolder = dir.path().toStdString();
+    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
+                        dir.filePath(QStringLiteral("out.ged"))};
+    Click("cmdInGEDFile");
+    Click("cmdOutGEDFile");
+
+    // chkAddEstimates goes last: clearing it clears the three boxes after it.
+    const char* const kStartBoxes[] = {"chkHaltAndWarn",
+                                       "chkErrorsFile",
+                                       "chkReviewLivingRequested",
+                                       "chkAliveFile",
+                                       "chkReviewEstimatesRequested",
+                                       "chkEstimatesFile",
+                                       "chkReplaceDates",
+                                       "chkAddEstimates"};
+    for (int i = 0; i < 8; ++i) Box(kStartBoxes[i])->setChecked(ticked[i]);
+    AdvancedOptionsDialog* advanced = window_->LoadAdvancedOptions();
+    if (birth_order) Find<QCheckBox>(advanced, "chkBirthOrder")->setChecked(true);
+    auto* years = Find<QComboBox>(window_.get(), "cboLivingYear");
+    years->setCurrentIndex(years->findText(year));
+    Find<QComboBox>(advanced, "cboForcedAliveList")->setEditText(QStringLiteral("i5"));
+    Find<QPushButton>(advanced, "cmdAddFAL")->click();
+
+    Click("cmdStart");  // the input is missing: the run fails once under way
+    QVERIFY(window_->last_run_end() == RunEnd::kFailed);
+    bool add = ticked[7];
+    QCOMPARE(settings_.HaltAndWarn, ticked[0]);
+    QCOMPARE(settings_.ErrorsFile, ticked[1]);
+    QCOMPARE(settings_.ReviewLivingRequested, ticked[2]);
+    QCOMPARE(settings_.AliveFile, ticked[3]);
+    QCOMPARE(settings_.ReviewEstimatesRequested, add && ticked[4]);
+    QCOMPARE(settings_.EstimatesFile, add && ticked[5]);
+    QCOMPARE(settings_.ReplaceDates, add && ticked[6]);
+    QCOMPARE(settings_.AddEstimates, add);
+    QCOMPARE(settings_.BirthOrder, birth_order);
+    QCOMPARE(settings_.LivingYear, year.toFloat());
+    QCOMPARE(settings_.ForcedLivingCount, 1.0);
+    QCOMPARE(settings_.AliveFilePath, dir.filePath(QStringLiteral("Tnxalive.txt")).toStdString());
+    QCOMPARE(settings_.StartupFolder, dir.path().toStdString());
   }
 
   void closeEndsEverything() {
