@@ -59,6 +59,17 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
                     kProgramTitle);
     return result;
   }
+  // Two runs sharing the scratch files of one folder would corrupt each other.
+  // A folder where no lock can be made holds no scratch files either; the run
+  // then reports that as it creates them.
+  std::unique_ptr<FileLock> lock;
+  if (fs->Lock(settings->ScratchPath(kRunLockName), &lock).IsBusy()) {
+    ui->ShowMessage("Another TARNIX run is using the working folder " + settings->StartupFolder +
+                        "." + kCrLf + "Wait until it ends, or start from another folder.",
+                    MessageKind::kPlain, kProgramTitle);
+    return result;
+  }
+
   settings->LivingYear = request.living_year;
   // Scratch files are addressed by full path in StartupFolder, so wherever a
   // file chooser has left the working folder, they stay where the program
@@ -71,17 +82,6 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
   ApplyOptions(request.options, settings);
   settings->ForcedLivingCount = 0;
   settings->ForcedLivingPresent = false;
-
-  // Two runs sharing the scratch files of one folder would corrupt each other.
-  // A folder where no lock can be made holds no scratch files either; the run
-  // then reports that as it creates them.
-  std::unique_ptr<FileLock> lock;
-  if (fs->Lock(settings->ScratchPath(kRunLockName), &lock).IsBusy()) {
-    ui->ShowMessage("Another TARNIX run is using the working folder " + settings->StartupFolder +
-                        "." + kCrLf + "Wait until it ends, or start from another folder.",
-                    MessageKind::kPlain, kProgramTitle);
-    return result;
-  }
 
   std::unique_ptr<IndOmiTable> forced;
   if (!request.forced_living.empty()) {
