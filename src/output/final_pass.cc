@@ -25,9 +25,17 @@ bool IsForced(const PersonWorkRecord& r) {
   return !r.SexCode.empty() && static_cast<unsigned char>(r.SexCode.front()) >= kForcedMarkFrom;
 }
 
-// An estimate is wanted and the range is not contradictory.
+// Below this, BirthLow is the "no lowest year" value, perhaps shifted a
+// little by bounds added to it; real years never come near.
+constexpr float kUnboundedLow = kNoYearLow / 2;
+
+// An estimate is wanted and the range is not contradictory. A range without
+// a lower end (no relative ever bounded it, as when the living year lies
+// beyond every possible death) would publish "BET -1000000000 AND ...", so
+// such a person gets no estimate.
 bool HasEstimateMark(const PersonWorkRecord& r) {
-  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + 4 > r.BirthLow;
+  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + 4 > r.BirthLow &&
+         r.BirthLow > kUnboundedLow;
 }
 
 std::string SexLetter(const PersonWorkRecord& r) {

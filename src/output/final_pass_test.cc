@@ -176,6 +176,10 @@ TEST_F(FinalPassTest, DecidesEachPersonAndWritesItsLine) {
        "@I1@ N /A/,M,About 1852"},
       {"negative years", "Ue", -50, -40, 20, 0, 0, 0, Outcome::kEstimate,
        "@I1@ N /A/,U,Between -50 and -40"},
+      // No earliest year was ever found: there is no range to publish.
+      {"no lower end", "Me", -1e9f, 1913, 1983, 0, 0, 0, Outcome::kNone, ""},
+      {"no lower end after rounding", "Me", -999999936.0f, 1913, 1983, 0, 0, 0, Outcome::kNone,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
