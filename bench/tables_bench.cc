@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "run/file_system.h"
-#include "run/run_settings.h"
-#include "run/run_ui.h"
+#include "base/file_system.h"
+#include "base/run_settings.h"
+#include "base/run_ui.h"
 #include "tables/tables.h"
 
 namespace tarnix {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "gedcom/gedcom_line.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 #include "run/start.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"

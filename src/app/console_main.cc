@@ -11,8 +11,8 @@
 
 #include "app/console_options.h"
 #include "app/console_ui.h"
-#include "run/file_system.h"
-#include "run/run_settings.h"
+#include "base/file_system.h"
+#include "base/run_settings.h"
 #include "run/start.h"
 
 namespace tarnix {

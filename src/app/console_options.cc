@@ -2,11 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/forced_living_list.h"
+#include "run/forced_living_list.h"
 #include "dates/date_interpreter.h"
 #include "gedcom/gedcom_line.h"
-#include "run/run_ui.h"
-#include "run/file_system.h"
+#include "base/run_ui.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/xref_key.h"
-#include "run/run_settings.h"
+#include "base/xref_key.h"
+#include "base/run_settings.h"
 #include "run/start.h"
 
 namespace tarnix {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string_view>
 
-#include "run/file_system.h"
-#include "run/line_writer.h"
+#include "base/file_system.h"
+#include "base/line_writer.h"
 
 namespace tarnix {
 

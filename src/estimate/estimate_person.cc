@@ -6,8 +6,8 @@
 #include "estimate/range_estimate.h"
 #include "estimate/reports.h"
 #include "estimate/work_record.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
 #include "tables/tables.h"
 
 namespace tarnix {

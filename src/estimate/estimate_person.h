@@ -5,7 +5,7 @@
 #ifndef TARNIX_ESTIMATE_ESTIMATE_PERSON_H_
 #define TARNIX_ESTIMATE_ESTIMATE_PERSON_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

@@ -2,7 +2,7 @@
 
 #include "estimate/estimate_test_scene.h"
 #include "estimate/range_estimate.h"
-#include "run/line_writer.h"
+#include "base/line_writer.h"
 
 namespace tarnix {
 namespace {

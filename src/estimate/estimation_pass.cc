@@ -5,9 +5,9 @@
 #include "estimate/range_estimate.h"
 #include "estimate/work_record.h"
 #include "gedcom/line_reader.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 

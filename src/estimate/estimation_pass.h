@@ -3,7 +3,7 @@
 #ifndef TARNIX_ESTIMATE_ESTIMATION_PASS_H_
 #define TARNIX_ESTIMATE_ESTIMATION_PASS_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

@@ -2,7 +2,7 @@
 
 #include "estimate/estimate_test_scene.h"
 #include "gedcom/line_reader.h"
-#include "run/line_writer.h"
+#include "base/line_writer.h"
 
 namespace tarnix {
 namespace {

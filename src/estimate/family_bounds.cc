@@ -4,8 +4,8 @@
 
 #include "estimate/range_estimate.h"
 #include "estimate/work_record.h"
-#include "run/run_context.h"
-#include "run/run_settings.h"
+#include "base/run_context.h"
+#include "base/run_settings.h"
 #include "tables/tables.h"
 
 namespace tarnix {

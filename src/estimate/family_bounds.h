@@ -11,7 +11,7 @@
 #ifndef TARNIX_ESTIMATE_FAMILY_BOUNDS_H_
 #define TARNIX_ESTIMATE_FAMILY_BOUNDS_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

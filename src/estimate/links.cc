@@ -5,8 +5,8 @@
 
 #include "estimate/reports.h"
 #include "estimate/work_record.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 #include "tables/tables.h"
 
 namespace tarnix {

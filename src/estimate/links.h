@@ -4,7 +4,7 @@
 #ifndef TARNIX_ESTIMATE_LINKS_H_
 #define TARNIX_ESTIMATE_LINKS_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

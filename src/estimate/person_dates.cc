@@ -1,8 +1,8 @@
 #include "estimate/person_dates.h"
 
 #include "estimate/reports.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 namespace {

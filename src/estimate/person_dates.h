@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "dates/date_interpreter.h"
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 
 namespace tarnix {
 

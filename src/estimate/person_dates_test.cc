@@ -4,7 +4,7 @@
 
 #include "estimate/error_log.h"
 #include "gtest/gtest.h"
-#include "run/run_context.h"
+#include "base/run_context.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "estimate/work_record.h"
-#include "run/run_context.h"
-#include "run/run_settings.h"
+#include "base/run_context.h"
+#include "base/run_settings.h"
 
 namespace tarnix {
 namespace {

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "estimate/reports.h"
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 
 namespace tarnix {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "estimate/error_log.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 namespace {

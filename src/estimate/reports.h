@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 
 namespace tarnix {
 

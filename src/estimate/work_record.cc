@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "gedcom/line_reader.h"
-#include "run/line_writer.h"
+#include "base/line_writer.h"
 
 namespace tarnix {
 namespace {

@@ -36,8 +36,8 @@
 #include <string>
 #include <string_view>
 
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 #include "tables/tables.h"
 
 namespace tarnix {

@@ -7,8 +7,8 @@
 
 #include "gedcom/line_reader.h"
 #include "gtest/gtest.h"
-#include "run/file_system.h"
-#include "run/line_writer.h"
+#include "base/file_system.h"
+#include "base/line_writer.h"
 #include "support/mem_file_system.h"
 
 namespace tarnix {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/xref_key.h"
+#include "base/xref_key.h"
 
 namespace tarnix {
 namespace {

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "gedcom/gedcom_line.h"
-#include "run/file_system.h"
-#include "run/run_state.h"
+#include "base/file_system.h"
+#include "base/run_state.h"
 
 namespace tarnix {
 namespace {

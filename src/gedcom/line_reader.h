@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "gedcom/gedcom_line.h"
-#include "run/run_state.h"
+#include "base/run_state.h"
 #include "support/mem_file_system.h"
 
 namespace tarnix {

@@ -5,11 +5,11 @@
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
-#include "gedcom/xref_key.h"
+#include "base/xref_key.h"
 #include "output/estimate_text.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 #include "tables/tables.h"
 
 namespace tarnix {

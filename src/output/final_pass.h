@@ -4,7 +4,7 @@
 #ifndef TARNIX_OUTPUT_FINAL_PASS_H_
 #define TARNIX_OUTPUT_FINAL_PASS_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

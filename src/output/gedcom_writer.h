@@ -4,7 +4,7 @@
 #ifndef TARNIX_OUTPUT_GEDCOM_WRITER_H_
 #define TARNIX_OUTPUT_GEDCOM_WRITER_H_
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

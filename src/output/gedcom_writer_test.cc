@@ -12,9 +12,9 @@
 
 #include "gedcom/line_reader.h"
 #include "output/final_pass.h"
-#include "run/file_system.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
+#include "base/file_system.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
 #include "tables/tables.h"

@@ -1,8 +1,8 @@
 #include "output/omitted_lists.h"
 
 #include "output/final_pass.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 namespace {

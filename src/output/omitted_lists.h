@@ -4,8 +4,8 @@
 #ifndef TARNIX_OUTPUT_OMITTED_LISTS_H_
 #define TARNIX_OUTPUT_OMITTED_LISTS_H_
 
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 #include "tables/tables.h"
 
 namespace tarnix {

@@ -4,14 +4,14 @@
 
 #include "estimate/error_log.h"
 #include "estimate/estimation_pass.h"
-#include "gedcom/first_pass.h"
+#include "extract/first_pass.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
 #include "output/final_pass.h"
 #include "output/gedcom_writer.h"
-#include "run/file_system.h"
-#include "run/line_writer.h"
-#include "run/run_ui.h"
+#include "base/file_system.h"
+#include "base/line_writer.h"
+#include "base/run_ui.h"
 #include "tables/tables.h"
 
 namespace tarnix {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "run/run_context.h"
-#include "run/run_settings.h"
-#include "run/run_state.h"
-#include "run/status.h"
+#include "base/run_context.h"
+#include "base/run_settings.h"
+#include "base/run_state.h"
+#include "base/status.h"
 
 namespace tarnix {
 

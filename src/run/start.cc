@@ -1,8 +1,8 @@
 #include "run/start.h"
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 #include "run/run_driver.h"
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 #include "tables/forced_living.h"
 #include "tables/tables.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/xref_key.h"
-#include "run/run_settings.h"
-#include "run/run_state.h"
+#include "base/xref_key.h"
+#include "base/run_settings.h"
+#include "base/run_state.h"
 
 namespace tarnix {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 

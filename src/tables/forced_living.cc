@@ -1,6 +1,6 @@
 #include "tables/forced_living.h"
 
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 #include "tables/tables.h"
 
 namespace tarnix {

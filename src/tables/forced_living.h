@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 
 namespace tarnix {
 

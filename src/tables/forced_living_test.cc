@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 #include "support/mem_file_system.h"
 #include "tables/tables.h"
 

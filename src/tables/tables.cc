@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "run/file_system.h"
-#include "run/run_ui.h"
+#include "base/file_system.h"
+#include "base/run_ui.h"
 #include "tables/block_cache.h"
 
 namespace tarnix {

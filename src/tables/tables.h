@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "gedcom/xref_key.h"
-#include "run/status.h"
+#include "base/xref_key.h"
+#include "base/status.h"
 
 namespace tarnix {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 
 namespace tarnix {
 

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <array>
 
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 class QCheckBox;
 class QComboBox;

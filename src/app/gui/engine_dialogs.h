@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <string>
 
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 
 class QLabel;
 class QLineEdit;

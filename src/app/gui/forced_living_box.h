@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/forced_living_list.h"
+#include "run/forced_living_list.h"
 #include "app/gui/prompter.h"
 
 class QCheckBox;

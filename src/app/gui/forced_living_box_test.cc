@@ -12,7 +12,7 @@
 #include "app/gui/advanced_options_dialog.h"
 #include "app/gui/gui_test_support.h"
 #include "app/gui/main_window.h"
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/gui/prompter.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 namespace tarnix {
 

@@ -6,8 +6,8 @@
 
 #include "app/gui/main_window.h"
 #include "app/gui/prompter.h"
-#include "run/file_system.h"
-#include "run/run_settings.h"
+#include "base/file_system.h"
+#include "base/run_settings.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -18,7 +18,7 @@
 #include "app/gui/forced_living_box.h"
 #include "app/gui/qt_run_ui.h"
 #include "app/gui/qt_text.h"
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

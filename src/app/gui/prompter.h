@@ -7,7 +7,7 @@
 #include <QString>
 #include <string>
 
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 
 class QDialog;
 class QWidget;

@@ -10,7 +10,7 @@
 #include <QPointer>
 
 #include "app/gui/engine_dialogs.h"
-#include "run/run_ui.h"
+#include "base/run_ui.h"
 
 class QLabel;
 class QProgressBar;

@@ -18,8 +18,8 @@
 
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
-#include "run/file_system.h"
-#include "run/run_settings.h"
+#include "base/file_system.h"
+#include "base/run_settings.h"
 #include "run/start.h"
 #include "support/folder_file_system.h"
 #include "support/scripted_ui.h"

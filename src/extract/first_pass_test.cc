@@ -1,4 +1,4 @@
-#include "gedcom/first_pass.h"
+#include "extract/first_pass.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,8 @@
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
-#include "run/start.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
 #include "tables/forced_living.h"
@@ -634,66 +633,6 @@ TEST_F(FirstPassTest, ProgressAtEveryLevelZeroLine) {
   EXPECT_EQ(ui_.progress[0], 0);  // within the first 128 bytes
   EXPECT_GT(ui_.progress[1], ui_.progress[0]);
   EXPECT_LT(ui_.progress[3], 100);
-}
-
-// ---- The error log through a whole run ----
-
-class ErrorLogRunTest : public ::testing::Test {
- protected:
-  ErrorLogRunTest() : settings_(DefaultRunSettings(2005, "/work")) {
-    settings_.InGEDFile = "/data/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
-    request_.living_year = 2005;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
-    fs_.SetFile("/data/in.ged",
-                Ged({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 DATE 1900", "1 DEAT",
-                     "2 DATE 1850", "0 @I2@ INDI", "1 BIRT", "2 DATE 1700", "1 DEAT",
-                     "2 DATE 1900"}));
-  }
-
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
-};
-
-constexpr const char* kTwoLogLines =
-    "I1 Ann /Lee/ has birth 1900 and death 1850.\r\n"
-    "I2 // has birth 1700 and death 1900.\r\n";
-
-TEST_F(ErrorLogRunTest, LoggedWithoutDialogsWhileHaltAndWarnIsOff) {
-  request_.options.halt_and_warn = false;
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
-  EXPECT_EQ(r.end, RunEnd::kDone);
-  EXPECT_TRUE(ui_.intra_calls.empty());
-  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
-  EXPECT_EQ(r.state.InconsistenciesLogged, 2);
-}
-
-TEST_F(ErrorLogRunTest, QuitKeepsTheLogAndLeavesNoScratchFiles) {
-  request_.options.halt_and_warn = true;
-  ui_.intra_answers.push_back({InconsistencyChoice::kContinue, "1900", "1850"});
-  ui_.intra_answers.push_back({InconsistencyChoice::kQuit, "", ""});
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
-  EXPECT_EQ(r.end, RunEnd::kFailed);
-  EXPECT_EQ(ui_.intra_calls.size(), 2u);
-  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
-  EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
-  for (const char* name : {"#ALIVE1#.$EQ", "#ALIVE2#.$EQ", "#INDI#.R&D", "#FAM#.R&D"}) {
-    EXPECT_FALSE(fs_.HasFile(std::string("/work/") + name)) << name;
-  }
-}
-
-TEST_F(ErrorLogRunTest, NoLogWhenTheOptionIsOff) {
-  request_.options.halt_and_warn = true;
-  request_.options.errors_file = false;
-  ui_.close_box_when_unscripted = true;
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
-  EXPECT_EQ(r.end, RunEnd::kDone);
-  EXPECT_EQ(ui_.intra_calls.size(), 2u);
-  EXPECT_FALSE(fs_.HasFile("/out/Tnxerror.log"));
 }
 
 // ---- Real files ----

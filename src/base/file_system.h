@@ -1,8 +1,8 @@
 // The file seam: every file the engine touches is opened through FileSystem,
 // so tests can run a whole job in memory and inject a full disk or a failing
 // read. RealFileSystem is the thin POSIX implementation used by the programs.
-#ifndef TARNIX_RUN_FILE_SYSTEM_H_
-#define TARNIX_RUN_FILE_SYSTEM_H_
+#ifndef TARNIX_BASE_FILE_SYSTEM_H_
+#define TARNIX_BASE_FILE_SYSTEM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 
@@ -92,4 +92,4 @@ std::string FolderOf(const std::string& path);
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_FILE_SYSTEM_H_
+#endif  // TARNIX_BASE_FILE_SYSTEM_H_

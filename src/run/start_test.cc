@@ -1,101 +1,17 @@
-#include "run/run_settings.h"
+#include "run/start.h"
 
 #include <gtest/gtest.h>
 
-#include "run/file_system.h"
-#include "run/start.h"
+#include <string>
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/run_settings.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
 
 namespace tarnix {
 namespace {
-
-struct ParameterCase {
-  const char* name;
-  EstimationParameters p;
-  int failing_check;  // 0 = all pass
-};
-
-EstimationParameters With(float die, float m, float f, float bear, float h, float w) {
-  EstimationParameters p;
-  p.max_die_age = die;
-  p.min_m_mar_age = m;
-  p.min_f_mar_age = f;
-  p.max_child_bearing_age = bear;
-  p.max_diff_h_over_w = h;
-  p.max_diff_w_over_h = w;
-  return p;
-}
-
-TEST(CheckParameters, ChecksInOrder) {
-  const ParameterCase cases[] = {
-      {"defaults", With(100, 16, 14, 50, 45, 30), 0},
-      {"bearing equals death age", With(50, 16, 14, 50, 20, 20), 1},
-      {"bearing equals women's minimum", With(100, 16, 35, 35, 45, 30), 1},
-      {"husband difference reaches the limit", With(59, 16, 14, 50, 45, 30), 2},
-      {"husband difference just below", With(60, 16, 14, 50, 45, 30), 0},
-      {"wife difference reaches the limit", With(100, 16, 14, 50, 45, 84), 3},
-      {"first check wins", With(50, 16, 14, 50, 45, 84), 1},
-  };
-  for (const auto& c : cases) {
-    auto msg = CheckParameters(c.p);
-    SCOPED_TRACE(c.name);
-    switch (c.failing_check) {
-      case 0:
-        EXPECT_FALSE(msg.has_value());
-        break;
-      case 1:
-        EXPECT_EQ(*msg,
-                  "The Maximum child bearing age for females must be \r\ngreater than the Minimum "
-                  "marriage/motherhood age for females\r\nand less than the Maximum age at death.");
-        break;
-      case 2:
-        EXPECT_EQ(*msg,
-                  "The Maximum age at death must be greater than the\r\nsum of the Maximum age "
-                  "difference if husband older than wife\r\nand the Minimum marriage/motherhood "
-                  "age for females.");
-        break;
-      case 3:
-        EXPECT_EQ(*msg,
-                  "The Maximum age at death must be greater than the \r\nsum of the Maximum age "
-                  "difference if wife older than husband\r\nand the Minimum marriage/fatherhood "
-                  "age for males.");
-        break;
-    }
-  }
-}
-
-TEST(RunSettings, DefaultsFollowTheClock) {
-  RunSettings s = DefaultRunSettings(2026, "/home/g");
-  EXPECT_EQ(s.CurrentYear, 2026);
-  EXPECT_EQ(s.LivingYear, 2026);
-  EXPECT_EQ(s.LatestValidYear, 2126);
-  EXPECT_EQ(s.MaxDieAge, 100);
-  EXPECT_EQ(s.BirthSpacing, 1.5f);
-  EXPECT_TRUE(s.HaltAndWarn);
-  EXPECT_FALSE(s.BirthOrder);
-  EXPECT_FALSE(s.ReplaceDates);
-  EXPECT_EQ(s.AliveFilePath, "Tnxalive.txt");
-  EXPECT_EQ(s.ScratchPath("#INDI#.R&D"), "/home/g/#INDI#.R&D");
-}
-
-TEST(RunSettings, StoredCurrentYearLeavesLatestValidYear) {
-  RunSettings s = DefaultRunSettings(2026, "/w");
-  EstimationParameters p = s.Parameters();
-  p.current_year = 1990;
-  StoreParameters(p, true, &s);
-  EXPECT_EQ(s.CurrentYear, 1990);
-  EXPECT_EQ(s.LatestValidYear, 2126);
-  EXPECT_TRUE(s.BirthOrder);
-}
-
-TEST(JoinPath, AddsOneSeparator) {
-  EXPECT_EQ(JoinPath("/a", "b"), "/a/b");
-  EXPECT_EQ(JoinPath("/a/", "b"), "/a/b");
-  EXPECT_EQ(JoinPath("", "b"), "b");
-  EXPECT_EQ(FolderOf("/x/y.ged"), "/x");
-  EXPECT_EQ(FolderOf("y.ged"), "");
-}
 
 // Start over an in-memory disk whose working folder ("/work") is not the
 // folder the program started in.
@@ -185,6 +101,73 @@ TEST_F(StartTest, ForcedListThatCannotBeHandedOverEndsTheProgram) {
   EXPECT_EQ(ui_.messages[0].kind, MessageKind::kPlain);
   EXPECT_EQ(ui_.messages[0].title, "TARNIX");
   EXPECT_TRUE(ui_.captions.empty());  // no run began
+}
+
+// CR LF lines with a header in front and a trailer.
+std::string Ged(const std::vector<std::string>& body) {
+  std::string text = "0 HEAD\r\n1 CHAR ANSEL\r\n";
+  for (const std::string& line : body) text += line + "\r\n";
+  return text + "0 TRLR\r\n";
+}
+
+// ---- The error log through a whole run ----
+
+class ErrorLogRunTest : public ::testing::Test {
+ protected:
+  ErrorLogRunTest() : settings_(DefaultRunSettings(2005, "/work")) {
+    settings_.InGEDFile = "/data/in.ged";
+    settings_.OutGEDFile = "/out/out.ged";
+    settings_.SideFileFolder = "/out";
+    request_.living_year = 2005;
+    request_.options.review_living_requested = false;
+    request_.options.review_estimates_requested = false;
+    fs_.SetFile("/data/in.ged",
+                Ged({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 DATE 1900", "1 DEAT",
+                     "2 DATE 1850", "0 @I2@ INDI", "1 BIRT", "2 DATE 1700", "1 DEAT",
+                     "2 DATE 1900"}));
+  }
+
+  MemFileSystem fs_;
+  ScriptedUi ui_;
+  RunSettings settings_;
+  StartRequest request_;
+};
+
+constexpr const char* kTwoLogLines =
+    "I1 Ann /Lee/ has birth 1900 and death 1850.\r\n"
+    "I2 // has birth 1700 and death 1900.\r\n";
+
+TEST_F(ErrorLogRunTest, LoggedWithoutDialogsWhileHaltAndWarnIsOff) {
+  request_.options.halt_and_warn = false;
+  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  EXPECT_EQ(r.end, RunEnd::kDone);
+  EXPECT_TRUE(ui_.intra_calls.empty());
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
+  EXPECT_EQ(r.state.InconsistenciesLogged, 2);
+}
+
+TEST_F(ErrorLogRunTest, QuitKeepsTheLogAndLeavesNoScratchFiles) {
+  request_.options.halt_and_warn = true;
+  ui_.intra_answers.push_back({InconsistencyChoice::kContinue, "1900", "1850"});
+  ui_.intra_answers.push_back({InconsistencyChoice::kQuit, "", ""});
+  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(ui_.intra_calls.size(), 2u);
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
+  EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
+  for (const char* name : {"#ALIVE1#.$EQ", "#ALIVE2#.$EQ", "#INDI#.R&D", "#FAM#.R&D"}) {
+    EXPECT_FALSE(fs_.HasFile(std::string("/work/") + name)) << name;
+  }
+}
+
+TEST_F(ErrorLogRunTest, NoLogWhenTheOptionIsOff) {
+  request_.options.halt_and_warn = true;
+  request_.options.errors_file = false;
+  ui_.close_box_when_unscripted = true;
+  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  EXPECT_EQ(r.end, RunEnd::kDone);
+  EXPECT_EQ(ui_.intra_calls.size(), 2u);
+  EXPECT_FALSE(fs_.HasFile("/out/Tnxerror.log"));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 #include "run/start.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"

@@ -1,7 +1,7 @@
 // RunState: the run-wide values handed between the phases of one run.
 // Reset at the start of every run.
-#ifndef TARNIX_RUN_RUN_STATE_H_
-#define TARNIX_RUN_RUN_STATE_H_
+#ifndef TARNIX_BASE_RUN_STATE_H_
+#define TARNIX_BASE_RUN_STATE_H_
 
 #include <cstdint>
 
@@ -37,4 +37,4 @@ struct RunState {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_RUN_STATE_H_
+#endif  // TARNIX_BASE_RUN_STATE_H_

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

@@ -1,7 +1,7 @@
 // XrefKey: an xref id without its "@" characters, right-aligned in exactly 20
 // characters behind blanks. Keys compare ordinally, so shorter ids sort first.
-#ifndef TARNIX_GEDCOM_XREF_KEY_H_
-#define TARNIX_GEDCOM_XREF_KEY_H_
+#ifndef TARNIX_BASE_XREF_KEY_H_
+#define TARNIX_BASE_XREF_KEY_H_
 
 #include <array>
 #include <cstring>
@@ -42,4 +42,4 @@ inline std::string_view KeyId(const XrefKey& key) {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_GEDCOM_XREF_KEY_H_
+#endif  // TARNIX_BASE_XREF_KEY_H_

@@ -1,11 +1,11 @@
 // RunContext: what every phase of a run reaches: the settings, the run state,
 // the two seams and the run's open tables and error log. The driver owns the
 // objects; phases borrow them for the length of the run.
-#ifndef TARNIX_RUN_RUN_CONTEXT_H_
-#define TARNIX_RUN_RUN_CONTEXT_H_
+#ifndef TARNIX_BASE_RUN_CONTEXT_H_
+#define TARNIX_BASE_RUN_CONTEXT_H_
 
-#include "run/run_settings.h"
-#include "run/run_state.h"
+#include "base/run_settings.h"
+#include "base/run_state.h"
 
 namespace tarnix {
 
@@ -33,4 +33,4 @@ struct RunContext {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_RUN_CONTEXT_H_
+#endif  // TARNIX_BASE_RUN_CONTEXT_H_

@@ -1,12 +1,12 @@
 // The extraction pass: reads the input from the first level-0 record after the
 // header to the trailer, fills IndiTable and FamTable in input order and writes
 // the person work file.
-#ifndef TARNIX_GEDCOM_FIRST_PASS_H_
-#define TARNIX_GEDCOM_FIRST_PASS_H_
+#ifndef TARNIX_EXTRACT_FIRST_PASS_H_
+#define TARNIX_EXTRACT_FIRST_PASS_H_
 
 #include <string>
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 
@@ -27,4 +27,4 @@ Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string*
 
 }  // namespace tarnix
 
-#endif  // TARNIX_GEDCOM_FIRST_PASS_H_
+#endif  // TARNIX_EXTRACT_FIRST_PASS_H_

@@ -1,7 +1,7 @@
 // RunSettings: the one settings record of the program, filled with defaults at
 // program start, edited between runs by a front end and read by the engine.
-#ifndef TARNIX_RUN_RUN_SETTINGS_H_
-#define TARNIX_RUN_RUN_SETTINGS_H_
+#ifndef TARNIX_BASE_RUN_SETTINGS_H_
+#define TARNIX_BASE_RUN_SETTINGS_H_
 
 #include <optional>
 #include <string>
@@ -104,4 +104,4 @@ void StoreParameters(const EstimationParameters& p, bool birth_order, RunSetting
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_RUN_SETTINGS_H_
+#endif  // TARNIX_BASE_RUN_SETTINGS_H_

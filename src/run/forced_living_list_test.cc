@@ -1,4 +1,4 @@
-#include "app/forced_living_list.h"
+#include "run/forced_living_list.h"
 
 #include <gtest/gtest.h>
 

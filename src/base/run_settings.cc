@@ -1,8 +1,8 @@
-#include "run/run_settings.h"
+#include "base/run_settings.h"
 
 #include <ctime>
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 

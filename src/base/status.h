@@ -1,7 +1,7 @@
 // Status: the outcome of an operation that can fail, passed as a value across
 // module boundaries and seams (no exceptions cross them).
-#ifndef TARNIX_RUN_STATUS_H_
-#define TARNIX_RUN_STATUS_H_
+#ifndef TARNIX_BASE_STATUS_H_
+#define TARNIX_BASE_STATUS_H_
 
 #include <string>
 #include <utility>
@@ -52,4 +52,4 @@ class [[nodiscard]] Status {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_STATUS_H_
+#endif  // TARNIX_BASE_STATUS_H_

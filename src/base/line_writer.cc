@@ -1,6 +1,6 @@
-#include "run/line_writer.h"
+#include "base/line_writer.h"
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

@@ -1,14 +1,14 @@
 // LineWriter: a buffered text writer over a WritableFile. Appends never fail
 // by themselves; the first failure is kept and reported by status() and
 // Close(), so a writer can run on and be checked once.
-#ifndef TARNIX_RUN_LINE_WRITER_H_
-#define TARNIX_RUN_LINE_WRITER_H_
+#ifndef TARNIX_BASE_LINE_WRITER_H_
+#define TARNIX_BASE_LINE_WRITER_H_
 
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "run/status.h"
+#include "base/status.h"
 
 namespace tarnix {
 
@@ -40,4 +40,4 @@ class LineWriter {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_LINE_WRITER_H_
+#endif  // TARNIX_BASE_LINE_WRITER_H_

@@ -1,10 +1,10 @@
-#include "app/forced_living_list.h"
+#include "run/forced_living_list.h"
 
 #include <algorithm>
 #include <memory>
 
 #include "gedcom/gedcom_line.h"
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {

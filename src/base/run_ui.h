@@ -1,8 +1,8 @@
 // The user seam: everything the engine shows to or asks of the user goes
 // through RunUi. The engine composes every text; implementations only show
 // texts and return answers. Calls are synchronous and modal.
-#ifndef TARNIX_RUN_RUN_UI_H_
-#define TARNIX_RUN_RUN_UI_H_
+#ifndef TARNIX_BASE_RUN_UI_H_
+#define TARNIX_BASE_RUN_UI_H_
 
 #include <string>
 
@@ -77,4 +77,4 @@ inline ReviewTexts ForReview(ReviewKind kind) {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_RUN_UI_H_
+#endif  // TARNIX_BASE_RUN_UI_H_

@@ -2,14 +2,14 @@
 // whatever their dates say. ForcedLivingList holds the entries and the edit
 // rules of the list control (without any widget), and ReadForcedLivingFile
 // reads a list file for the window and the console alike.
-#ifndef TARNIX_APP_FORCED_LIVING_LIST_H_
-#define TARNIX_APP_FORCED_LIVING_LIST_H_
+#ifndef TARNIX_RUN_FORCED_LIVING_LIST_H_
+#define TARNIX_RUN_FORCED_LIVING_LIST_H_
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "gedcom/xref_key.h"
+#include "base/xref_key.h"
 
 namespace tarnix {
 
@@ -88,4 +88,4 @@ class ForcedLivingList {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_APP_FORCED_LIVING_LIST_H_
+#endif  // TARNIX_RUN_FORCED_LIVING_LIST_H_

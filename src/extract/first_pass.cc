@@ -4,7 +4,7 @@
 // person remains open, a person work record; a FAM record becomes a FamTable
 // record. Every other record is passed over. Per record only the working
 // values below are held in memory.
-#include "gedcom/first_pass.h"
+#include "extract/first_pass.h"
 
 #include <algorithm>
 #include <string_view>
@@ -14,10 +14,10 @@
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
-#include "gedcom/xref_key.h"
-#include "run/line_writer.h"
-#include "run/run_context.h"
-#include "run/run_ui.h"
+#include "base/xref_key.h"
+#include "base/line_writer.h"
+#include "base/run_context.h"
+#include "base/run_ui.h"
 #include "tables/tables.h"
 
 namespace tarnix {

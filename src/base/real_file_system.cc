@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstring>
 
-#include "run/file_system.h"
+#include "base/file_system.h"
 
 namespace tarnix {
 namespace {
