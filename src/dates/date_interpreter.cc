@@ -1,6 +1,7 @@
 #include "dates/date_interpreter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -65,13 +66,75 @@ bool IsAfterWord(std::string_view word) {
   return word == "LATER" || IsWordPrefix(kAfterTable, word);
 }
 
-// Ordinal value of a word (FIFTEEN = 15, TWENTY = 21), 0 if it is none.
-int OrdinalValue(std::string_view word) {
-  if (word == "TWENTYETH") return 20;
-  if (word == "TWENTYFIRST") return 21;
+struct WordValue {
+  std::string_view word;
+  int value;
+};
+
+// The tens that begin a compound ordinal (TWENTY-FIRST ... NINETY-NINTH).
+// FOURTY is a common spelling in old records.
+constexpr std::array<WordValue, 9> kTensWords = {{{"TWENTY", 20},
+                                                  {"THIRTY", 30},
+                                                  {"FORTY", 40},
+                                                  {"FOURTY", 40},
+                                                  {"FIFTY", 50},
+                                                  {"SIXTY", 60},
+                                                  {"SEVENTY", 70},
+                                                  {"EIGHTY", 80},
+                                                  {"NINETY", 90}}};
+
+// Round ordinals beyond the table (days 30 of a month, distant centuries).
+constexpr std::array<WordValue, 8> kTensOrdinals = {{{"THIRTIETH", 30},
+                                                     {"FORTIETH", 40},
+                                                     {"FOURTIETH", 40},
+                                                     {"FIFTIETH", 50},
+                                                     {"SIXTIETH", 60},
+                                                     {"SEVENTIETH", 70},
+                                                     {"EIGHTIETH", 80},
+                                                     {"NINETIETH", 90}}};
+
+int TensValue(std::string_view word) {
+  for (const WordValue& w : kTensWords) {
+    if (word == w.word) return w.value;
+  }
+  return 0;
+}
+
+// Ordinal value from the word table alone (FIFTEEN = 15, TWENTY = 21).
+int TableOrdinalValue(std::string_view word) {
   if (word.size() < 5) return 0;
   const int position = TablePosition(kOrdinalTable, word);
   return position % kOrdinalColumn == 0 ? position / kOrdinalColumn : 0;
+}
+
+// FIRST ... NINTH (and their leading parts such as SEVEN): the second half of
+// a compound ordinal; 0 for any other word.
+int UnitOrdinalValue(std::string_view word) {
+  const int value = TableOrdinalValue(word);
+  return value >= 1 && value <= 9 ? value : 0;
+}
+
+// A compound written as one word (THIRTYFIRST = 31); 0 if it is none.
+int JoinedCompoundValue(std::string_view word) {
+  for (const WordValue& w : kTensWords) {
+    if (word.size() > w.word.size() && word.starts_with(w.word)) {
+      const int unit = UnitOrdinalValue(word.substr(w.word.size()));
+      if (unit != 0) return w.value + unit;
+    }
+  }
+  return 0;
+}
+
+// Ordinal value of a single word (FIFTEEN = 15, TWENTY = 21,
+// THIRTIETH = 30, FORTYSECOND = 42), 0 if it is none.
+int OrdinalValue(std::string_view word) {
+  if (word == "TWENTYETH") return 20;
+  for (const WordValue& w : kTensOrdinals) {
+    if (word == w.word) return w.value;
+  }
+  const int joined = JoinedCompoundValue(word);
+  if (joined != 0) return joined;
+  return TableOrdinalValue(word);
 }
 
 // Digits with an optional leading "-"; a number too long for a double is
@@ -240,13 +303,30 @@ bool CountsAsYear(double value, Era era, bool year_shape) {
   return value > 99 || value < 0 || era != Era::kNone || year_shape;
 }
 
+bool IsAlphabetic(const DateTokens& tokens, int i) {
+  return tokens.Kind(i) == DateTokenKind::kAlphabetic;
+}
+
+// Tens word i followed, inside the phrase, by FIRST ... NINTH: the two words
+// name one ordinal (TWENTY FIRST and TWENTY-FIRST are 21, not 21 and 1).
+int CompoundValue(const DateTokens& tokens, int i, const PhraseFacts& f) {
+  if (i >= f.last || !IsAlphabetic(tokens, i + 1)) return 0;
+  const int tens = TensValue(tokens.Text(i));
+  if (tens == 0) return 0;
+  const int unit = UnitOrdinalValue(tokens.Text(i + 1));
+  return unit == 0 ? 0 : tens + unit;
+}
+
 // The value of token i before era, decade and century; false if it has none.
-bool TokenValue(const DateTokens& tokens, int i, double* value) {
+// A compound ordinal counts once, at its tens word.
+bool TokenValue(const DateTokens& tokens, int i, const PhraseFacts& f, double* value) {
   if (tokens.Kind(i) == DateTokenKind::kNumeric) {
     *value = NumberValue(tokens.Text(i));
     return true;
   }
-  const int ordinal = OrdinalValue(tokens.Text(i));
+  if (i > f.first && CompoundValue(tokens, i - 1, f) != 0) return false;
+  const int compound = CompoundValue(tokens, i, f);
+  const int ordinal = compound != 0 ? compound : OrdinalValue(tokens.Text(i));
   *value = ordinal;
   return ordinal != 0;
 }
@@ -268,7 +348,7 @@ Extremes ScanValues(const DateTokens& tokens, const PhraseFacts& f) {
     if (i == f.ad_pos) era = Era::kAd;
     if (i == f.bc_pos) era = Era::kBc;  // BC wins where both meet
     double value = 0;
-    if (!TokenValue(tokens, i, &value)) continue;
+    if (!TokenValue(tokens, i, f, &value)) continue;
     if (f.decade && value > 0 && era != Era::kBc) value += 10;
     if (era == Era::kBc) value = 1 - value;
     if (f.century) value *= 100;

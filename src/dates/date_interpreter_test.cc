@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"NINETEENTH CENTURY", 1800, 1900, kNone},
         PhraseCase{"TWENTYETH CENTURY", 1900, 2000, kNone},
         PhraseCase{"1ST CENTURY", 0, 100, kNone},
-        PhraseCase{"TWENTY-FIRST CENTURY", 100, 2100, kNone},
+        PhraseCase{"TWENTY-FIRST CENTURY", 2000, 2100, kNone},
         PhraseCase{"500 BC", -499, -499, kNone},
         PhraseCase{"500 B.C.", -499, -499, kNone},
         PhraseCase{"BC 500", -499, -499, kNone},
@@ -218,6 +218,55 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"BET -99999999999999999999999999999999999999999 AND 1850",
                    -std::numeric_limits<float>::max(), 1850, kNone},
         PhraseCase{"? (ABT) CAL EST INT", 0, 0, kInvalid}));
+
+// Compound ordinals, written apart, hyphenated or joined, name one number
+// wherever ordinals count.
+INSTANTIATE_TEST_SUITE_P(
+    CompoundOrdinals, DatePhraseTableTest,
+    testing::Values(
+        PhraseCase{"TWENTY FIRST CENTURY", 2000, 2100, kNone},
+        PhraseCase{"twenty-first century", 2000, 2100, kNone},
+        PhraseCase{"21ST CENTURY", 2000, 2100, kNone},
+        PhraseCase{"TWENTYFIRST CENTURY", 2000, 2100, kNone},
+        PhraseCase{"ABT TWENTY FIRST CENT", 2000, 2100, kNone},
+        PhraseCase{"BET FIFTEENTH AND TWENTY-FIRST CENTURY", 1500, 2100, kNone},
+        PhraseCase{"TWENTY-SECOND CENTURY", 0, 0, kInvalid},  // beyond the latest year
+        PhraseCase{"TWENTY-FIRST MAR 1850", 1850, 1850, kNone},  // a day
+        PhraseCase{"THE THIRTY-FIRST OF MAY 1850", 1850, 1850, kNone},
+        PhraseCase{"TWENTYSECOND", 22, 22, kNone},
+        PhraseCase{"FORTYFIRST", 41, 41, kNone},
+        PhraseCase{"NINETYNINTH", 99, 99, kNone},
+        PhraseCase{"THIRTIETH", 30, 30, kNone},
+        PhraseCase{"TWENTY", 21, 21, kNone},  // alone it keeps the table's reading
+        PhraseCase{"FIRST TWENTY", 0, 0, kInvalid}));
+
+TEST(DateInterpreter, ReadsEveryCompoundOrdinalUpToNinetyNinth) {
+  const char* tens[] = {"TWENTY", "THIRTY", "FORTY",   "FIFTY",
+                        "SIXTY",  "SEVENTY", "EIGHTY", "NINETY"};
+  const char* units[] = {"FIRST", "SECOND", "THIRD", "FOURTH", "FIFTH",
+                         "SIXTH", "SEVENTH", "EIGHTH", "NINTH"};
+  for (int t = 0; t < 8; ++t) {
+    for (int u = 0; u < 9; ++u) {
+      const int value = 20 + 10 * t + u + 1;
+      for (const char* joint : {" ", "-", ""}) {
+        const std::string phrase = std::string(tens[t]) + joint + units[u] + " CENTURY BC";
+        const YearRange r = Interpret(phrase, 100000);
+        const float high = 100.0f * (1 - value);
+        if (high < -1200) {
+          EXPECT_TRUE(r.Invalid) << phrase;
+        } else {
+          EXPECT_EQ(r.HighYear, high) << phrase;
+        }
+        const std::string day = std::string(tens[t]) + joint + units[u] + " DAY OF JAN 1850";
+        EXPECT_EQ(Describe(Interpret(day)), "1850 1850") << day;
+        const YearRange ad = Interpret(std::string(tens[t]) + joint + units[u] + " CENTURY",
+                                       100000);
+        EXPECT_EQ(ad.HighYear, 100.0f * value) << phrase;
+        EXPECT_EQ(ad.LowYear, 100.0f * value - 100) << phrase;
+      }
+    }
+  }
+}
 
 TEST(DateInterpreter, ReadsBcLettersInFrontOfThePhrase) {
   DateTokens tokens = TokenizeDatePhrase("X B C 500");
