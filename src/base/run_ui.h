@@ -4,6 +4,7 @@
 #ifndef TARNIX_BASE_RUN_UI_H_
 #define TARNIX_BASE_RUN_UI_H_
 
+#include <atomic>
 #include <string>
 
 namespace tarnix {
@@ -39,6 +40,31 @@ class RunUi {
                                                           std::string* birth,
                                                           std::string* death) = 0;
   virtual ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) = 0;
+
+  // True once the user has asked to stop the run (the window's Stop, an
+  // interrupt at the console). The engine asks at every progress step, after
+  // every question and between phases, and then ends the run as after the
+  // answer Quit.
+  virtual bool StopRequested() { return false; }
+};
+
+// One progress step: shows the share done; false when the run is to stop.
+[[nodiscard]] inline bool ProgressStep(RunUi& ui, float percent) {
+  ui.SetProgressValue(percent);
+  return !ui.StopRequested();
+}
+
+// A stop asked for from outside the run. Lock-free, so a signal handler or
+// another thread may set it while the run polls it.
+class StopRequest {
+ public:
+  void Request() noexcept { flag_.store(true, std::memory_order_relaxed); }
+  void Clear() noexcept { flag_.store(false, std::memory_order_relaxed); }
+  bool requested() const noexcept { return flag_.load(std::memory_order_relaxed); }
+
+ private:
+  static_assert(std::atomic<bool>::is_always_lock_free);
+  std::atomic<bool> flag_{false};
 };
 
 // Fixed texts of the three engine dialogs, shared by every front end.

@@ -30,7 +30,9 @@ Status RunEstimationPass(RunContext* ctx, GedcomLineReader* current, LineWriter*
     Status s = ReadPersonWorkRecord(current, layout, &record);
     if (!s.ok()) return s;
     state.RecordsRead += 1;
-    ctx->ui.SetProgressValue(static_cast<float>(state.RecordsRead * state.ProgressFactor));
+    if (!ProgressStep(ctx->ui, static_cast<float>(state.RecordsRead * state.ProgressFactor))) {
+      return Status::UserQuit();
+    }
     if (first_pass) s = ValidateLineageLinks(ctx, &record);
     if (s.ok()) s = EstimatePerson(ctx, limits, &record, next);
     if (!s.ok()) return s;

@@ -245,7 +245,9 @@ Status ExtractionPass::Run() {
   RunState& state = ctx_->state;
   for (;;) {
     // Here the line is a level-0 line with at least two fields.
-    ctx_->ui.SetProgressValue(InputProgress(reader_->consumed(), state.ProgressFactor));
+    if (!ProgressStep(ctx_->ui, InputProgress(reader_->consumed(), state.ProgressFactor))) {
+      return Status::UserQuit();
+    }
     Status s;
     if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "INDI")) {
       s = ReadIndividual();

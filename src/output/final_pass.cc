@@ -104,9 +104,13 @@ Status FinalPass::Run(GedcomLineReader* current) {
     Status s = ReadPersonWorkRecord(current, WorkRecordLayout::kWithLinks, &record);
     if (!s.ok()) return s;
     st.RecordsRead += 1;
-    ctx_.ui.SetProgressValue(static_cast<float>(st.RecordsRead * st.ProgressFactor));
+    if (!ProgressStep(ctx_.ui, static_cast<float>(st.RecordsRead * st.ProgressFactor))) {
+      return Status::UserQuit();
+    }
     s = Decide(record);
     if (!s.ok()) return s;
+    // A stop asked for during a review ends the run before the next person.
+    if (ctx_.ui.StopRequested()) return Status::UserQuit();
   }
   Status s = alive_ ? alive_->status() : Status::Ok();
   if (s.ok() && dates_) s = dates_->status();

@@ -121,7 +121,9 @@ Status OutputWriter::Run() {
   Status s = ReadNext();
   while (s.ok()) {
     if (IsRecordStart()) {
-      ctx_.ui.SetProgressValue(InputProgress(input_.consumed(), st.ProgressFactor));
+      if (!ProgressStep(ctx_.ui, InputProgress(input_.consumed(), st.ProgressFactor))) {
+        return Status::UserQuit();
+      }
       FinishRecord();
       if (IsTrailer()) return WriteTrailer();
       s = StartRecord();

@@ -48,13 +48,20 @@ RunDriver::~RunDriver() { CloseAll(); }
 
 bool RunDriver::Run() {
   Status s = Open();
-  if (s.ok()) s = ReadAndExtract();
-  if (s.ok()) s = SortTables();
-  if (s.ok()) s = RunEstimationPasses();
-  if (s.ok()) s = RunFinal();
-  if (s.ok()) s = WriteOutput();
+  for (Status (RunDriver::*phase)() :
+       {&RunDriver::ReadAndExtract, &RunDriver::SortTables, &RunDriver::RunEstimationPasses,
+        &RunDriver::RunFinal, &RunDriver::WriteOutput}) {
+    // A stop asked for at the end of a phase must not let the next one
+    // begin: the output phase would first empty an earlier output.
+    if (s.ok() && ui_->StopRequested()) s = Status::UserQuit();
+    if (s.ok()) s = (this->*phase)();
+  }
   if (!s.ok()) {
+    stopped_ = s.IsUserQuit() && ui_->StopRequested();
+    // A stopped output is incomplete; it must not pass for a finished one.
+    bool partial_output = stopped_ && output_ != nullptr;
     ReportFailure(s);
+    if (partial_output) DeleteQuietly(settings_->OutGEDFile);
     return false;
   }
   FinishRun();

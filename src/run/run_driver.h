@@ -29,6 +29,8 @@ class RunDriver {
 
   // Runs to the end; true when it ended with "Done!".
   bool Run();
+  // True when the run ended because the user asked it to stop.
+  bool stopped() const { return stopped_; }
   const RunState& state() const { return state_; }
 
  private:
@@ -54,6 +56,7 @@ class RunDriver {
   RunState state_;
   RunContext ctx_;
   uint64_t input_length_ = 0;
+  bool stopped_ = false;
 
   std::unique_ptr<GedcomLineReader> input_;
   std::unique_ptr<LineWriter> work_out_;

@@ -198,6 +198,77 @@ TEST_F(RunDriverTest, SecondRunInTheSameFolderIsRefused) {
   EXPECT_NE(ui_.messages.back().text.find("/work"), std::string::npos);
 }
 
+// Ids out of order, so both tables are sorted; I3 is living in 2026.
+const char* const kStopInput =
+    "0 HEAD\r\n0 @I2@ INDI\r\n1 NAME C /B/\r\n1 FAMC @F2@\r\n"
+    "0 @I1@ INDI\r\n1 NAME A /B/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE 1900\r\n1 FAMS @F2@\r\n"
+    "0 @I3@ INDI\r\n1 NAME D /E/\r\n1 BIRT\r\n2 DATE 1990\r\n1 FAMS @F1@\r\n"
+    "0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I2@\r\n0 @F1@ FAM\r\n1 HUSB @I3@\r\n0 TRLR\r\n";
+
+struct StopCase {
+  const char* caption;  // the phase the stop comes in
+  size_t steps;         // progress steps of that phase before it
+  bool output_begun;    // whether the output GEDCOM had been started
+};
+
+TEST_F(RunDriverTest, StopEndsTheRunInAnyPhaseAsQuitDoes) {
+  const StopCase cases[] = {
+      {"Reading data from Input GEDCOM.", 1, false},
+      {"Sorting the individuals in the Input GEDCOM.", 1, false},
+      {"Sorting the families in the Input GEDCOM.", 1, false},
+      {"Analyzing and calculating dates (pass #", 1, false},
+      {"Analyzing and calculating dates (final pass #", 1, false},
+      {"Analyzing and calculating dates (final pass #", 3, false},  // its last step
+      {"Creating the Output GEDCOM.", 1, true},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(std::string(c.caption) + " step " + std::to_string(c.steps));
+    fs_ = MemFileSystem();
+    ui_ = ScriptedUi();
+    ui_.stop_caption = c.caption;
+    ui_.stop_after_progress_steps = c.steps;
+    fs_.SetFile("/out/out.ged", "old output");
+    StartResult r = Run(kStopInput);
+    EXPECT_EQ(r.end, RunEnd::kStopped);
+    EXPECT_TRUE(ui_.messages.empty()) << ui_.messages.front().text;
+    // No phase begins after the stop; the display returns to "Progress".
+    ASSERT_GE(ui_.captions.size(), 2u);
+    EXPECT_EQ(ui_.captions[ui_.captions.size() - 2].rfind(c.caption, 0), 0u);
+    EXPECT_LE(ui_.ProgressAfter(ui_.captions[ui_.captions.size() - 2]).size(), c.steps + 1);
+    EXPECT_EQ(ui_.captions.back(), "Progress");
+    if (c.output_begun) {
+      EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
+    } else {
+      EXPECT_EQ(fs_.GetFile("/out/out.ged"), "old output");
+    }
+    ExpectNoScratchFiles();
+  }
+}
+
+TEST_F(RunDriverTest, StopDuringAReviewEndsTheRunBeforeTheNextPerson) {
+  request_.options.review_living_requested = true;
+  request_.options.review_estimates_requested = true;
+  fs_.SetFile("/out/out.ged", "old output");
+  ui_.review_answers = {ReviewChoice::kYes};
+  ui_.stop_at_review = 1;
+  StartResult r = Run(kStopInput);
+  EXPECT_EQ(r.end, RunEnd::kStopped);
+  EXPECT_EQ(ui_.review_calls.size(), 1u);
+  EXPECT_TRUE(ui_.messages.empty());
+  EXPECT_EQ(fs_.GetFile("/out/out.ged"), "old output");
+  ExpectNoScratchFiles();
+}
+
+TEST_F(RunDriverTest, RunWithoutAStopIsDoneAndAQuitIsNoStop) {
+  EXPECT_EQ(Run(kStopInput).end, RunEnd::kDone);
+  ui_ = ScriptedUi();
+  request_.options.review_living_requested = true;
+  ui_.review_answers = {ReviewChoice::kYes};
+  request_.options.halt_and_warn = true;
+  ui_.close_box_when_unscripted = true;
+  EXPECT_EQ(Run(kStopInput).end, RunEnd::kDone);
+}
+
 TEST(IsRejectedGedcomName, ScratchMarksAndSideFileNames) {
   RunSettings s = DefaultRunSettings(2026, "/w");
   EXPECT_TRUE(IsRejectedGedcomName("/a/x#.r&d", s));

@@ -96,7 +96,7 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
 
   RunDriver driver(settings, ui, fs, std::move(forced));
   bool done = driver.Run();
-  result.end = done ? RunEnd::kDone : RunEnd::kFailed;
+  result.end = done ? RunEnd::kDone : driver.stopped() ? RunEnd::kStopped : RunEnd::kFailed;
   result.state = driver.state();
   ui->SetProgressCaption("Progress");
   ui->SetProgressValue(0);

@@ -27,6 +27,7 @@ enum class RunEnd {
   kNotStarted,  // a name check failed or the working folder is busy; message shown
   kDone,        // the run ended with "Done!"
   kFailed,      // the run ended any other way; its message was shown
+  kStopped,     // the user stopped the run; it ended as after the answer Quit
   kEndProgram,  // the forced-living list could not be handed over; the program must end
 };
 

@@ -53,7 +53,7 @@ Status ShellSort(BlockCache* cache, size_t record_length, RunUi* ui) {
     Status s = SortGap(cache, record_length, gap);
     if (!s.ok()) return s;
     ++steps;
-    ui->SetProgressValue(static_cast<float>(100 * steps / gap_steps));
+    if (!ProgressStep(*ui, static_cast<float>(100 * steps / gap_steps))) return Status::UserQuit();
   }
   return Status::Ok();
 }

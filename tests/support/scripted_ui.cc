@@ -23,7 +23,12 @@ void ScriptedUi::SetProgressCaption(const std::string& caption) {
   progress_marks_.push_back(progress.size());
 }
 
-void ScriptedUi::SetProgressValue(float percent) { progress.push_back(percent); }
+void ScriptedUi::SetProgressValue(float percent) {
+  progress.push_back(percent);
+  bool counted = stop_caption.empty() ||
+                 (!captions.empty() && captions.back().rfind(stop_caption, 0) == 0);
+  if (counted && ++stop_counted_ >= stop_after_progress_steps) stop_requested = true;
+}
 
 void ScriptedUi::RedrawMainWindow() {
   ++redraws;
@@ -63,6 +68,7 @@ InconsistencyChoice ScriptedUi::AskIntraRecordInconsistency(const std::string& t
 ReviewChoice ScriptedUi::AskReview(ReviewKind kind, const std::string& person_text) {
   review_calls.push_back({kind, person_text});
   calls.push_back("review: " + person_text);
+  if (review_calls.size() == stop_at_review) stop_requested = true;
   if (review_answers.empty()) {
     if (!close_box_when_unscripted) ADD_FAILURE() << "unscripted review: " << person_text;
     return ReviewChoice::kYes;

@@ -39,6 +39,13 @@ class ScriptedUi : public RunUi {
   std::deque<ReviewChoice> review_answers;
   // When set, unscripted dialogs answer like the close box instead of failing.
   bool close_box_when_unscripted = false;
+  // The user's stop: asked for once this many progress values have been
+  // shown (under captions that begin with stop_caption, when set), or while
+  // the review with this 1-based number is open.
+  size_t stop_after_progress_steps = static_cast<size_t>(-1);
+  std::string stop_caption;
+  size_t stop_at_review = 0;
+  bool stop_requested = false;
 
   // What happened.
   std::vector<Message> messages;
@@ -58,12 +65,14 @@ class ScriptedUi : public RunUi {
   InconsistencyChoice AskIntraRecordInconsistency(const std::string& text, std::string* birth,
                                                   std::string* death) override;
   ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) override;
+  bool StopRequested() override { return stop_requested; }
 
   // Progress values shown since the last caption equal to caption.
   std::vector<float> ProgressAfter(const std::string& caption) const;
 
  private:
   std::vector<size_t> progress_marks_;  // progress.size() at each caption
+  size_t stop_counted_ = 0;
 };
 
 }  // namespace tarnix
