@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
 #include "base/run_settings.h"
 #include "run/start.h"

@@ -1,7 +1,8 @@
 #include "app/console_ui.h"
 
-#include <cctype>
 #include <cmath>
+
+#include "base/ascii.h"
 
 namespace tarnix {
 
@@ -25,7 +26,7 @@ namespace {
 
 char AccessKey(const char* caption) {
   for (const char* p = caption; *p; ++p) {
-    if (*p == '&' && p[1]) return static_cast<char>(std::toupper(static_cast<unsigned char>(p[1])));
+    if (*p == '&' && p[1]) return UpperAscii(p[1]);
   }
   return 0;
 }
@@ -108,7 +109,7 @@ int ConsoleUi::Choose(const char* const* captions, int count) {
     if (!ReadAnswer(&line)) return -1;
     size_t first = line.find_first_not_of(" \t");
     if (first != std::string::npos && line.find_last_not_of(" \t") == first) {
-      char key = static_cast<char>(std::toupper(static_cast<unsigned char>(line[first])));
+      char key = UpperAscii(line[first]);
       for (int i = 0; i < count; ++i) {
         if (AccessKey(captions[i]) == key) return i;
       }

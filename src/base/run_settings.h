@@ -9,6 +9,8 @@
 namespace tarnix {
 
 inline constexpr const char* kVersionText = "TARNIX Version W4.01";
+// The xref id of the source record that added birth estimates cite.
+inline constexpr const char* kOwnSourceXref = "@TARNIX40@";
 inline constexpr const char* kAliveFileName = "Tnxalive.txt";
 inline constexpr const char* kEstimatesFileName = "Tnxdates.txt";
 inline constexpr const char* kErrorsFileName = "Tnxerror.log";

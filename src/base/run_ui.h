@@ -88,16 +88,13 @@ inline constexpr const char* kReviewYesToAll = "Yes to &all remaining";
 struct ReviewTexts {
   const char* caption;
   const char* question;
-  int help_text, help_yes, help_no, help_yes_to_all;
 };
 inline ReviewTexts ForReview(ReviewKind kind) {
   if (kind == ReviewKind::kEstimatedBirth) {
     return {"ADDING ESTIMATED BIRTH DATE",
-            "Do you wish to add this birth date to this person in the output GEDCOM?", 601, 602,
-            603, 604};
+            "Do you wish to add this birth date to this person in the output GEDCOM?"};
   }
-  return {"DELETING LIVING PERSON", "Do you wish to delete this person from the output GEDCOM?",
-          501, 502, 503, 504};
+  return {"DELETING LIVING PERSON", "Do you wish to delete this person from the output GEDCOM?"};
 }
 }  // namespace dialog_text
 

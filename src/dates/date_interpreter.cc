@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "base/years.h"
+
 namespace tarnix {
 
 namespace {
@@ -34,8 +36,8 @@ constexpr int kOrdinalColumn = 12;
 static_assert(kOrdinalTable.size() == 11 + 21 * kOrdinalColumn);
 
 // Stands for "no year yet" while the extremes are sought.
-constexpr double kNoHighYear = -1'000'000'000.0;
-constexpr double kNoLowYear = 1'000'000'000.0;
+constexpr double kNoHighYear = kNoYearLow;
+constexpr double kNoLowYear = kNoYearHigh;
 constexpr float kEarliestValidYear = -1200;
 
 enum class Era { kNone, kAd, kBc };

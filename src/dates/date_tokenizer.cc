@@ -1,5 +1,7 @@
 #include "dates/date_tokenizer.h"
 
+#include "base/ascii.h"
+
 namespace tarnix {
 
 namespace {
@@ -43,8 +45,7 @@ void DateTokens::UpperCase(int n) {
   if (n < 1 || n > Count()) return;
   const Slot& slot = slots_[static_cast<size_t>(n - 1)];
   for (size_t i = slot.begin; i < slot.begin + slot.length; ++i) {
-    char& c = chars_[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    chars_[i] = UpperAscii(chars_[i]);
   }
 }
 
@@ -68,9 +69,9 @@ void DateTokens::Append(char c) {
 
 void TokenizeDatePhrase(std::string_view text, DateTokens* tokens) {
   tokens->Clear();
-  const size_t start = text.find_first_not_of(' ');
-  if (start == std::string_view::npos) return;
-  text = text.substr(start, kMaxDateTokens);
+  text = TrimLeadingBlanks(text);
+  if (text.empty()) return;
+  text = text.substr(0, kMaxDateTokens);
 
   SeparatorState sep;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -13,9 +13,6 @@
 namespace tarnix {
 namespace {
 
-// A range may cross by this many years before it counts as broken.
-constexpr float kCrossingAllowance = 4;
-
 // Character code of the first character of the sex code, 0 when empty.
 int FirstCode(const PersonWorkRecord& p) {
   return p.SexCode.empty() ? 0 : static_cast<unsigned char>(p.SexCode.front());

@@ -20,7 +20,7 @@
 
 namespace tarnix {
 
-inline constexpr float kNone = -1000000000.0f;  // no lowest year
+inline constexpr float kNone = kNoYearLow;
 
 // Marriage fields of a family.
 struct Marriage {

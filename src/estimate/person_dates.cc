@@ -12,7 +12,6 @@ namespace {
 constexpr float kBeforeSpan = 70;
 // The longest life the check accepts.
 constexpr float kLongestLife = 115;
-constexpr float kNoFloor = -1000000000.0f;
 
 bool Usable(const YearRange& r) { return !r.Invalid && !r.After; }
 bool ValidAfter(const YearRange& r) { return !r.Invalid && r.After; }
@@ -44,7 +43,7 @@ bool DeriveBirth(const PersonEventDates& d, float max_die_age, PersonDateSummary
     s->BirthBefore = false;
   } else {
     s->BirthBefore = false;
-    s->BirthFloor = kNoFloor;
+    s->BirthFloor = kNoYearLow;
     return false;
   }
   return true;

@@ -9,8 +9,9 @@
 #include <string_view>
 
 #include "dates/date_interpreter.h"
-#include "base/xref_key.h"
 #include "base/status.h"
+#include "base/xref_key.h"
+#include "base/years.h"
 
 namespace tarnix {
 
@@ -25,7 +26,7 @@ struct PersonEventDates {
   YearRange BurialDate;       // BURI, CREM
   // Smallest HighYear of the other events' plain dates (neither After nor
   // Before); kNoYearHigh until one is found.
-  float EarliestEventYear = 1000000000.0f;
+  float EarliestEventYear = kNoYearHigh;
   bool HasEventYear = false;
 };
 
@@ -33,7 +34,7 @@ struct PersonEventDates {
 struct PersonDateSummary {
   float BirthHigh = 0;       // latest possible birth; with BirthAfter the year after which
   bool BirthAfter = false;   // birth known only as after BirthHigh
-  float BirthFloor = 0;      // earliest birth the record allows; -1e9: no limit
+  float BirthFloor = 0;      // earliest birth the record allows; kNoYearLow: no limit
   bool BirthBefore = false;  // birth known only as before; lower end open
   float DeathYear = 0;       // actual or projected
   bool DeathAfter = false;   // death known only as after DeathYear

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/ascii.h"
 #include "estimate/work_record.h"
 #include "base/run_context.h"
 #include "base/run_settings.h"
@@ -41,15 +42,14 @@ EstimationLimits ComputeEstimationLimits(const RunSettings& s) {
 
 ParentAgeProfile ProfileForSex(std::string_view sex_code, const RunSettings& s,
                                const EstimationLimits& l) {
-  char letter = sex_code.empty() ? ' ' : sex_code.front();
-  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  char letter = sex_code.empty() ? ' ' : UpperAscii(sex_code.front());
   ParentAgeProfile p;
   if (letter == 'M') {
     p.OwnMinParentAge = s.MinMMarAge;
     p.SpouseMinParentAge = s.MinFMarAge;
     p.OwnMaxParentAge = l.MaxFatherAge;
     p.FamilyBirthLimit = l.MaleFamilyBirthLimit;
-    p.OwnPosthumousYears = 1;
+    p.OwnPosthumousYears = kPosthumousYears;
     p.SpousePosthumousYears = 0;
   } else if (letter == 'F') {
     p.OwnMinParentAge = s.MinFMarAge;
@@ -57,14 +57,14 @@ ParentAgeProfile ProfileForSex(std::string_view sex_code, const RunSettings& s,
     p.OwnMaxParentAge = s.MaxChildBearingAge;
     p.FamilyBirthLimit = l.FemaleFamilyBirthLimit;
     p.OwnPosthumousYears = 0;
-    p.SpousePosthumousYears = 1;
+    p.SpousePosthumousYears = kPosthumousYears;
   } else {
     p.OwnMinParentAge = s.MinFMarAge;
     p.SpouseMinParentAge = s.MinFMarAge;
     p.OwnMaxParentAge = l.MaxFatherAge;
     p.FamilyBirthLimit = l.FemaleFamilyBirthLimit;
-    p.OwnPosthumousYears = 1;
-    p.SpousePosthumousYears = 1;
+    p.OwnPosthumousYears = kPosthumousYears;
+    p.SpousePosthumousYears = kPosthumousYears;
   }
   return p;
 }

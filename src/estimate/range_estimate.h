@@ -21,6 +21,13 @@ struct RunContext;
 struct RunSettings;
 struct PersonWorkRecord;
 
+// A working range may cross (its lower end above its upper end) by this many
+// years before it counts as broken; an estimate is published only within it.
+inline constexpr float kCrossingAllowance = 4;
+// Years a parent's death may precede a child's birth: a father's, for the
+// months between conception and birth.
+inline constexpr float kPosthumousYears = 1;
+
 // Derived from the settings; the same for the whole run.
 struct EstimationLimits {
   float ChildBearingSpan = 0;        // MaxChildBearingAge - MinFMarAge

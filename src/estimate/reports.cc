@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "base/ascii.h"
 #include "estimate/error_log.h"
 #include "base/run_context.h"
 #include "base/run_ui.h"
@@ -54,14 +55,6 @@ constexpr EventEntry kEvents[9] = {
 
 constexpr const char* kUnableToEstimate = " Unable to estimate a birth date range; unknown error.";
 constexpr const char* kNearRelative = "Most likely a near relative has an erroneous date.";
-
-std::string LowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
-  return out;
-}
 
 const char* BirthQualifier(const ReportedPerson& p) {
   if (p.BirthAfter) return "After ";
@@ -146,7 +139,7 @@ ReportTexts RangeReportTexts(const ReportedPerson& person, int subject, const Xr
 
   ReportTexts t;
   t.log_line.append(xref).append(" ").append(person.Name).append(born).append(" while ");
-  t.log_line.append(LowerAscii(ReportSubject(subject))).append(other);
+  t.log_line.append(LowerAsciiText(ReportSubject(subject))).append(other);
   std::string middle(person.Name);
   middle.append(kCrLf).append("Xref_id ").append(xref).append(born).append(".");
   middle.append(kCrLf).append(ReportSubject(subject)).append(other);

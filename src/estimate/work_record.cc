@@ -6,6 +6,7 @@
 #include <limits>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "gedcom/line_reader.h"
 #include "base/line_writer.h"
 
@@ -83,13 +84,6 @@ void WriteParentLines(RecordNumber own, const ParentFamilyLink& p, LineWriter* o
   if (p.SiblingCount > 1) {
     for (int k = 0; k < p.SiblingCount; ++k) WriteWholeLine(p.SiblingRecordNo[k], out);
   }
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  size_t last = text.find_last_not_of(' ');
-  return text.substr(first, last - first + 1);
 }
 
 template <class T>

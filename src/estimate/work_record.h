@@ -36,8 +36,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/xref_key.h"
 #include "base/status.h"
+#include "base/xref_key.h"
+#include "base/years.h"
 #include "tables/tables.h"
 
 namespace tarnix {
@@ -46,8 +47,6 @@ class GedcomLineReader;
 class LineWriter;
 
 inline constexpr int kMaxSpouseFamilies = 16;
-inline constexpr float kNoYearLow = -1000000000.0f;   // "no lowest year"
-inline constexpr float kNoYearHigh = 1000000000.0f;   // "no highest year"
 
 // One spouse family as resolved by the lineage-link validation.
 struct SpouseFamilyLink {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "dates/date_interpreter.h"
 #include "estimate/person_dates.h"
 #include "estimate/work_record.h"
@@ -64,16 +65,6 @@ struct IndiTagMeaning {
   bool adoption = false;
 };
 
-std::string_view TrimLeadingBlanks(std::string_view s) {
-  size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : s.substr(first);
-}
-
-std::string_view TrimTrailingBlanks(std::string_view s) {
-  size_t last = s.find_last_not_of(' ');
-  return last == std::string_view::npos ? std::string_view() : s.substr(0, last + 1);
-}
-
 // The name of a NAME line: the text after the tag field and its blanks, at
 // most 77 characters, without trailing blanks. Taking it after the tag field
 // (not at a fixed offset) keeps padded lines and short tags ("1 NAM x") intact.
@@ -90,12 +81,6 @@ std::string_view NameOf(std::string_view line, const GedcomLineTokens& tokens) {
 char SexLetterOf(std::string_view value) {
   char c = value.empty() ? 'U' : UpperAscii(value.front());
   return (c >= 'A' && c <= 'Z') ? c : 'U';
-}
-
-void LowerCase(std::string* s) {
-  for (char& c : *s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  }
 }
 
 int16_t Flag(bool set) { return set ? -1 : 0; }
@@ -258,9 +243,9 @@ Status ExtractionPass::Run() {
     } else {
       if (tokens_.Count >= 3 && EqualsUpper(tokens_.Field(3), "SOUR")) {
         state.HasSourceRecords = true;
-        // Exact case: the estimates cite "@TARNIX40@", and xref ids keep their
-        // case, so "@tarnix40@" is another record and ours is still due.
-        if (tokens_.Field(2) == "@TARNIX40@") state.HasOwnSourceRecord = true;
+        // Exact case: xref ids keep their case, so "@tarnix40@" is another
+        // record and ours is still due.
+        if (tokens_.Field(2) == kOwnSourceXref) state.HasOwnSourceRecord = true;
       }
       s = SkipRecord();
     }
@@ -447,7 +432,7 @@ Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_int
   Status s = IsForcedLiving(&forced);
   if (forced) {
     *of_interest = true;
-    LowerCase(&p.sex_code);
+    p.sex_code = LowerAsciiText(p.sex_code);
   }
   return s;
 }

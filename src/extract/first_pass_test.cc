@@ -1,3 +1,4 @@
+#include "base/ascii.h"
 #include "extract/first_pass.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #include "gedcom/gedcom_line.h"
 
+#include "base/ascii.h"
+
 namespace tarnix {
 
 GedcomLineTokens SplitGedcomLine(std::string_view line) {
   GedcomLineTokens t;
-  size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return t;
-  size_t last = line.find_last_not_of(' ');
-  std::string_view s = line.substr(first, last - first + 1);
+  std::string_view s = TrimBlanks(line);
+  if (s.empty()) return t;
   if (s.size() > kMaxSplitLength) s = s.substr(0, kMaxSplitLength);
   const size_t len = s.size();
 
@@ -38,16 +38,6 @@ GedcomLineTokens SplitGedcomLine(std::string_view line) {
 std::string_view UnwrapXref(std::string_view field) {
   if (field.size() < 3 || field.front() != '@' || field.back() != '@') return {};
   return field.substr(1, field.size() - 2);
-}
-
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-
-bool EqualsUpper(std::string_view text, std::string_view upper_word) {
-  if (text.size() != upper_word.size()) return false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (UpperAscii(text[i]) != upper_word[i]) return false;
-  }
-  return true;
 }
 
 }  // namespace tarnix

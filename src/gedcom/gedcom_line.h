@@ -27,10 +27,6 @@ GedcomLineTokens SplitGedcomLine(std::string_view line);
 // "@I1@" gives "I1"; anything not at least 3 long and framed by "@" gives "".
 std::string_view UnwrapXref(std::string_view field);
 
-// Letters a to z upper-cased, every other byte unchanged.
-char UpperAscii(char c);
-bool EqualsUpper(std::string_view text, std::string_view upper_word);
-
 }  // namespace tarnix
 
 #endif  // TARNIX_GEDCOM_GEDCOM_LINE_H_

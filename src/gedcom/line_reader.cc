@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
 #include "base/file_system.h"
 #include "base/run_state.h"
@@ -174,6 +175,10 @@ Status GedcomLineReader::Reopen() {
   last_line_.clear();
   if (mode_ == LineEndingMode::kCharacterMode) pending_ = Get();
   return read_status_;
+}
+
+double InputProgressFactor(uint64_t input_length) {
+  return kInputProgressScale / static_cast<double>(input_length);
 }
 
 float InputProgress(uint64_t consumed, double progress_factor) {

@@ -72,9 +72,14 @@ class GedcomLineReader {
   std::string last_line_;
 };
 
+// A pass over the input shows its progress in 128-byte blocks on a scale of
+// 100: the factor is kInputProgressScale / input length.
+inline constexpr double kInputProgressScale = 100.0 * 128;
+double InputProgressFactor(uint64_t input_length);
+
 // The progress value after `consumed` bytes of the input: whole 128-byte
 // blocks, a partly consumed one counting as whole, less one, times the factor
-// (12800 / input length).
+// from InputProgressFactor.
 float InputProgress(uint64_t consumed, double progress_factor);
 
 // The header step: reads and checks line 1 (a "HEAD" line), skips the header's

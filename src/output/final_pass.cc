@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/ascii.h"
+#include "estimate/range_estimate.h"
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
@@ -34,7 +36,7 @@ constexpr float kUnboundedLow = kNoYearLow / 2;
 // beyond every possible death) would publish "BET -1000000000 AND ...", so
 // such a person gets no estimate.
 bool HasEstimateMark(const PersonWorkRecord& r) {
-  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + 4 > r.BirthLow &&
+  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + kCrossingAllowance > r.BirthLow &&
          r.BirthLow > kUnboundedLow;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
 #include "base/xref_key.h"
@@ -17,7 +18,6 @@ namespace tarnix {
 namespace {
 
 constexpr const char* kOwnSourceText = "Date estimate by TARNIX 4.0.";
-constexpr const char* kOwnSourcePointer = "@TARNIX40@";
 constexpr const char* kDone = "Done!";
 
 // Levels "0", "1" and "2"; every other first field counts as deeper.
@@ -114,7 +114,7 @@ Status OutputWriter::Run() {
   if (ctx_.settings.AddEstimates) {
     source_line_ = std::string("2 SOUR ") +
                    (!st.HasSourceRecords && st.HasEventCitations ? kOwnSourceText
-                                                                 : kOwnSourcePointer);
+                                                                 : kOwnSourceXref);
   }
   // The header line is copied like any other: as a record start, or in the
   // Copy state when something stands before its level.
@@ -212,7 +212,7 @@ Status OutputWriter::WriteTrailer() {
   bool own_record_due = ctx_.settings.AddEstimates && !st.HasOwnSourceRecord &&
                         (st.HasSourceRecords || !st.HasEventCitations);
   if (own_record_due) {
-    Write(std::string("0 ") + kOwnSourcePointer + " SOUR");
+    Write(std::string("0 ") + kOwnSourceXref + " SOUR");
     Write(std::string("1 TEXT ") + kOwnSourceText);
   }
   Write(line_);

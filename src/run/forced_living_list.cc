@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
 #include "base/file_system.h"
 

@@ -127,7 +127,7 @@ Status RunDriver::Open() {
 }
 
 Status RunDriver::ReadAndExtract() {
-  state_.ProgressFactor = 12800.0 / static_cast<double>(input_length_);
+  state_.ProgressFactor = InputProgressFactor(input_length_);
   ui_->SetProgressCaption(kCaptionReading);
   ui_->SetProgressValue(0);
   state_.LineNumber = 1;
@@ -249,7 +249,7 @@ Status RunDriver::WriteOutput() {
   Status s = input_->Reopen();
   if (s.ok()) s = CreateWriter(settings_->OutGEDFile, &output_);
   if (!s.ok()) return s;
-  state_.ProgressFactor = 12800.0 / static_cast<double>(input_length_);
+  state_.ProgressFactor = InputProgressFactor(input_length_);
   ui_->SetProgressCaption(kCaptionOutput);
   ui_->SetProgressValue(0);
   s = WriteOutputGedcom(&ctx_, input_.get(), output_.get());

@@ -1,5 +1,6 @@
 #include "run/start.h"
 
+#include "base/ascii.h"
 #include "base/file_system.h"
 #include "run/run_driver.h"
 #include "base/run_ui.h"
@@ -8,13 +9,6 @@
 
 namespace tarnix {
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
 
 bool NamesSameFile(const RunSettings& s, FileSystem* fs) {
   if (s.OutGEDFile == s.InGEDFile) return true;
@@ -37,13 +31,13 @@ void ApplyOptions(const RunOptions& o, RunSettings* s) {
 }  // namespace
 
 bool IsRejectedGedcomName(const std::string& path, const RunSettings& settings) {
-  std::string upper = Upper(path);
+  std::string upper = UpperAsciiText(path);
   if (upper.find("#.$EQ") != std::string::npos || upper.find("#.R&D") != std::string::npos) {
     return true;
   }
   for (const std::string* side :
        {&settings.AliveFilePath, &settings.EstimatesFilePath, &settings.ErrorsFilePath}) {
-    if (upper.find(Upper(*side)) != std::string::npos) return true;
+    if (upper.find(UpperAsciiText(*side)) != std::string::npos) return true;
   }
   return false;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
 #include "base/file_system.h"

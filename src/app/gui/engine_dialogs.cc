@@ -13,7 +13,6 @@ namespace tarnix {
 namespace {
 
 constexpr int kMessageWidth = 520;
-constexpr const char* kHelpProperty = "HelpContextID";
 
 QLabel* MessageArea(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
@@ -160,10 +159,6 @@ void ReviewDialog::Prepare(ReviewKind kind, const std::string& person_text) {
   dialog_text::ReviewTexts texts = dialog_text::ForReview(kind);
   setWindowTitle(QString::fromLatin1(texts.caption));
   question_->setText(QString::fromLatin1(texts.question));
-  person_->setProperty(kHelpProperty, texts.help_text);
-  yes_->setProperty(kHelpProperty, texts.help_yes);
-  no_->setProperty(kHelpProperty, texts.help_no);
-  yes_to_all_->setProperty(kHelpProperty, texts.help_yes_to_all);
   person_->setText(DisplayText(person_text));
   adjustSize();
 }

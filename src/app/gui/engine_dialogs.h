@@ -62,7 +62,7 @@ class ReviewDialog : public QDialog {
   Q_OBJECT
  public:
   explicit ReviewDialog(QWidget* parent);
-  // Sets caption, question, help topics and the person text for this kind.
+  // Sets caption, question and the person text for this kind.
   void Prepare(ReviewKind kind, const std::string& person_text);
 
  protected:

@@ -146,9 +146,6 @@ class EngineDialogsTest : public GuiTestCase {
              QStringLiteral("Do you wish to add this birth date to this person in the output "
                             "GEDCOM?"));
     QCOMPARE(Find<QLabel>(last_dialog_, "lblLivingPerson")->text(), QStringLiteral("I1 Anna"));
-    QCOMPARE(Find<QLabel>(last_dialog_, "lblLivingPerson")->property("HelpContextID").toInt(), 601);
-    QCOMPARE(Find<QPushButton>(last_dialog_, "cmdEndReview")->property("HelpContextID").toInt(),
-             604);
     QDialog* first = last_dialog_;
 
     AnswerWith("cmdRemoveAndContinue");
@@ -157,9 +154,6 @@ class EngineDialogsTest : public GuiTestCase {
     QCOMPARE(last_dialog_->windowTitle(), QStringLiteral("DELETING LIVING PERSON"));
     QCOMPARE(Find<QLabel>(last_dialog_, "lblRequestResponse")->text(),
              QStringLiteral("Do you wish to delete this person from the output GEDCOM?"));
-    QCOMPARE(
-        Find<QPushButton>(last_dialog_, "cmdKeepAndContinue")->property("HelpContextID").toInt(),
-        502);
 
     AnswerWith("cmdEndReview");
     QCOMPARE(static_cast<int>(ui_->AskReview(ReviewKind::kLivingPerson, "I3")), 2);
