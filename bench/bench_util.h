@@ -20,8 +20,16 @@ class ScratchFolder {
   std::string path_;
 };
 
-// Peak resident memory of the process so far, in MiB.
+// Peak resident memory of the process since the last ResetPeakResident (or
+// since it started, where the system cannot reset it), in MiB.
 double PeakResidentMiB();
+void ResetPeakResident();
+
+// Resident memory not backed by a file (heap, stacks), now, in MiB.
+double ResidentAnonymousMiB();
+
+// Reads the whole file in large blocks and throws the bytes away.
+void ReadWholeFile(const std::string& path);
 
 }  // namespace tarnix::bench
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -42,11 +43,13 @@ class TimingUi final : public RunUi {
   }
   void SetProgressCaption(const std::string& caption) override {
     marks.push_back({caption, Clock::now(), -1});
+    SampleMemory();
   }
   void SetProgressValue(float percent) override {
     if (!marks.empty() && marks.back().first_progress < 0 && percent > 0) {
       marks.back().first_progress = percent;
     }
+    SampleMemory();
   }
   void RedrawMainWindow() override {}
   InconsistencyChoice AskInterRecordInconsistency(const std::string&) override {
@@ -57,6 +60,19 @@ class TimingUi final : public RunUi {
     return InconsistencyChoice::kContinue;
   }
   ReviewChoice AskReview(ReviewKind, const std::string&) override { return ReviewChoice::kYes; }
+
+  // Largest anonymous resident memory seen, in MiB (memory not backed by a
+  // file: what a mapped table does not account for), sampled every 20 ms.
+  double peak_anon_mib = 0;
+
+ private:
+  void SampleMemory() {
+    Clock::time_point now = Clock::now();
+    if (now - last_sample_ < std::chrono::milliseconds(20)) return;
+    last_sample_ = now;
+    peak_anon_mib = std::max(peak_anon_mib, bench::ResidentAnonymousMiB());
+  }
+  Clock::time_point last_sample_{};
 };
 
 void WriteTree(const TreeOptions& options, const std::string& path) {
@@ -124,7 +140,17 @@ void BM_EstimationRun(benchmark::State& state) {
   WriteTree(options, input);
 
   PassTimes times;
+  double read_twice_ms = 0;
+  double run_ms = 0;
+  double peak_anon = 0;
+  bench::ResetPeakResident();
   for (auto _ : state) {
+    // The floor a run is held against: reading the input twice, as
+    // `cat f f` does, with the file in the page cache like the run's.
+    Clock::time_point read_start = Clock::now();
+    for (int k = 0; k < 2; ++k) bench::ReadWholeFile(input);
+    read_twice_ms = Millis(Clock::now() - read_start);
+
     FolderFileSystem fs(DefaultFileSystem(), folder.path());
     RunSettings settings = DefaultRunSettings(2005, folder.path());
     settings.InGEDFile = input;
@@ -138,7 +164,10 @@ void BM_EstimationRun(benchmark::State& state) {
     request.options.add_estimates = !estimates_off;
     request.options.birth_order = estimates_off;
     TimingUi ui;
+    Clock::time_point run_start = Clock::now();
     StartResult r = Start(&settings, request, &ui, &fs);
+    run_ms = Millis(Clock::now() - run_start);
+    peak_anon = std::max(peak_anon, ui.peak_anon_mib);
     if (r.end != RunEnd::kDone) {
       state.SkipWithError("the run did not end with Done!");
       break;
@@ -152,10 +181,15 @@ void BM_EstimationRun(benchmark::State& state) {
   state.counters["pass1_records"] = times.first_records;
   state.counters["last_records"] = times.last_records;
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
+  state.counters["peak_anon_MiB"] = std::max(peak_anon, bench::ResidentAnonymousMiB());
+  state.counters["read2x_ms"] = read_twice_ms;
+  state.counters["run_ms"] = run_ms;
+  state.counters["ratio"] = read_twice_ms > 0 ? run_ms / read_twice_ms : 0;
+  state.counters["us_per_person"] = run_ms * 1000.0 / static_cast<double>(persons);
   state.SetItemsProcessed(state.iterations() * persons);
 }
 BENCHMARK(BM_EstimationRun)
-    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}, {1}})
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EstimationRun)
     ->ArgsProduct({{1'000'000}, {0, 1}, {0, 1}})

@@ -43,6 +43,13 @@ class RandomAccessFile {
   // Writes n bytes at offset, growing the file when needed.
   virtual Status WriteAt(uint64_t offset, std::string_view data) = 0;
   virtual uint64_t Size() const = 0;
+  // Makes the file size bytes long, with every byte of it given space on the
+  // disk now (DiskFull when there is none), and maps the whole file for
+  // reading and writing at *bytes (nullptr for an empty file). Writes through
+  // the mapping can then never fail for lack of space. An earlier mapping is
+  // gone; the file keeps its bytes up to the smaller of the two sizes. Close
+  // unmaps.
+  virtual Status Resize(uint64_t size, char** bytes) = 0;
   virtual Status Close() = 0;
 };
 

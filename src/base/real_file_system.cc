@@ -1,6 +1,7 @@
 // POSIX implementation of the file seam.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +15,8 @@ namespace tarnix {
 namespace {
 
 Status ErrnoStatus(const std::string& context, int err) {
-  if (err == ENOSPC || err == EDQUOT) return Status::DiskFull(context + ": " + std::strerror(err));
+  // A file grown beyond the size the system allows has no room either.
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) return Status::DiskFull(context + ": " + std::strerror(err));
   return Status::IoError(context + ": " + std::strerror(err));
 }
 
@@ -79,9 +81,7 @@ class PosixRandomAccessFile final : public RandomAccessFile {
  public:
   PosixRandomAccessFile(std::string path, int fd, uint64_t size)
       : path_(std::move(path)), fd_(fd), size_(size) {}
-  ~PosixRandomAccessFile() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~PosixRandomAccessFile() override { (void)Close(); }
 
   Status ReadAt(uint64_t offset, size_t n, char* buf) override {
     if (offset + n > size_) return Status::IoError(path_ + ": read past the end of the file");
@@ -113,8 +113,31 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     return Status::Ok();
   }
   uint64_t Size() const override { return size_; }
+  Status Resize(uint64_t size, char** bytes) override {
+    *bytes = nullptr;
+    if (fd_ < 0) return Status::IoError(path_ + ": file is closed");
+    Unmap();
+    // Space is taken before the file grows, so that a page written through
+    // the mapping is never one the disk has no room for (SIGBUS).
+    if (size > size_) {
+      int err = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
+      if (err != 0) return ErrnoStatus(path_, err);
+    }
+    if (size != size_ && ::ftruncate(fd_, static_cast<off_t>(size)) < 0) {
+      return ErrnoStatus(path_, errno);
+    }
+    size_ = size;
+    if (size == 0) return Status::Ok();
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (p == MAP_FAILED) return ErrnoStatus(path_, errno);
+    map_ = static_cast<char*>(p);
+    map_size_ = size;
+    *bytes = map_;
+    return Status::Ok();
+  }
   Status Close() override {
     if (fd_ < 0) return Status::Ok();
+    Unmap();
     int r = ::close(fd_);
     fd_ = -1;
     if (r < 0) return ErrnoStatus(path_, errno);
@@ -122,9 +145,17 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   }
 
  private:
+  void Unmap() {
+    if (map_ != nullptr) ::munmap(map_, map_size_);
+    map_ = nullptr;
+    map_size_ = 0;
+  }
+
   std::string path_;
   int fd_;
   uint64_t size_;
+  char* map_ = nullptr;
+  size_t map_size_ = 0;
 };
 
 class PosixFileLock final : public FileLock {

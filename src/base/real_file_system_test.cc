@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +35,48 @@ class RealFileSystemTest : public ::testing::Test {
   FileSystem* fs_ = DefaultFileSystem();
   fs::path dir_;
 };
+
+TEST_F(RealFileSystemTest, ResizedFileIsMappedAndKeepsItsBytes) {
+  std::unique_ptr<RandomAccessFile> table;
+  ASSERT_TRUE(fs_->OpenRandomAccess(Path("#INDI#.R&D"), true, &table).ok());
+  char* bytes = nullptr;
+  ASSERT_TRUE(table->Resize(1 << 20, &bytes).ok());
+  ASSERT_NE(bytes, nullptr);
+  std::memcpy(bytes + 100, "mapped", 6);
+  ASSERT_TRUE(table->Resize(200, &bytes).ok());
+  EXPECT_EQ(std::string(bytes + 100, 6), "mapped");
+  ASSERT_TRUE(table->Resize(3 << 20, &bytes).ok());
+  EXPECT_EQ(std::string(bytes + 100, 6), "mapped");
+  EXPECT_EQ(bytes[200], '\0');
+  ASSERT_TRUE(table->Resize(106, &bytes).ok());
+  ASSERT_TRUE(table->Close().ok());
+  EXPECT_EQ(Read(Path("#INDI#.R&D")), std::string(100, '\0') + "mapped");
+}
+
+TEST_F(RealFileSystemTest, NoRoomToGrowIsDiskFullBeforeAnythingIsMapped) {
+  // A file-size limit stands in for a full disk: the space is taken before
+  // the file grows, so the refusal comes back as a status, not as a fault on
+  // touching a mapped page.
+  std::unique_ptr<RandomAccessFile> table;
+  ASSERT_TRUE(fs_->OpenRandomAccess(Path("#FAM#.R&D"), true, &table).ok());
+  char* bytes = nullptr;
+  ASSERT_TRUE(table->Resize(4096, &bytes).ok());
+  bytes[0] = 'k';
+  struct rlimit old_limit {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  struct rlimit limit = old_limit;
+  limit.rlim_cur = 1 << 20;
+  auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  Status s = table->Resize(8 << 20, &bytes);
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::signal(SIGXFSZ, old_handler);
+  EXPECT_TRUE(s.IsDiskFull()) << s.message();
+  EXPECT_EQ(bytes, nullptr);
+  EXPECT_EQ(table->Size(), 4096u);
+  ASSERT_TRUE(table->Close().ok());
+  EXPECT_EQ(Read(Path("#FAM#.R&D")), "k" + std::string(4095, '\0'));
+}
 
 TEST_F(RealFileSystemTest, ScratchFileReplacesALinkInsteadOfFollowingIt) {
   std::ofstream(Path("precious.ged")) << "keep me";

@@ -4,81 +4,235 @@
 #include <bit>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/file_system.h"
 #include "base/run_ui.h"
-#include "tables/block_cache.h"
 
 namespace tarnix {
 namespace {
 
 // Every record layout starts with its XrefId, so sort and search compare the
-// first bytes of a cached record without decoding it.
+// first bytes of a record without decoding it.
 constexpr size_t kKeyOffset = 0;
 
-// One gap step of the Shell sort: an insertion sort of every chain of records
-// gap apart, exchanging neighbours in the chain until the record moved meets
-// one with a key not above its own, so records with equal keys are never
-// exchanged. Indices are 0-based.
-Status SortGap(BlockCache* cache, size_t record_length, uint64_t gap) {
-  const uint64_t n = cache->record_count();
-  for (uint64_t i = 0; i + gap < n; ++i) {
-    BlockCache::RecordRef upper;  // record j + gap
-    Status s = cache->Locate(i + gap, &upper);
-    if (!s.ok()) return s;
-    for (uint64_t j = i;; j -= gap) {
-      BlockCache::RecordRef lower;  // record j
-      s = cache->Locate(j, &lower);
-      if (!s.ok()) return s;
-      if (std::memcmp(lower.bytes + kKeyOffset, upper.bytes + kKeyOffset, kXrefKeyLength) <= 0)
-        break;
-      std::swap_ranges(lower.bytes, lower.bytes + record_length, upper.bytes);
-      cache->MarkDirty(lower);
-      cache->MarkDirty(upper);
-      if (j < gap) break;
-      upper = lower;  // the record moving down, now at j
-    }
-  }
-  return Status::Ok();
+// A table grows its file by doubling, from at least this many bytes, so that
+// appending costs a remap only now and then.
+constexpr uint64_t kMinGrowBytes = uint64_t{64} << 10;
+
+uint64_t LoadBigEndian64(const char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return std::endian::native == std::endian::little ? __builtin_bswap64(v) : v;
+}
+uint32_t LoadBigEndian32(const char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return std::endian::native == std::endian::little ? __builtin_bswap32(v) : v;
 }
 
-// Gaps n/2, n/4, ... 1 (integer halves); after the k-th of the floor(log2 n)
-// gap steps the progress is floor(100 k / floor(log2 n)), computed in
-// integers so that the last step shows exactly 100.
-Status ShellSort(BlockCache* cache, size_t record_length, RunUi* ui) {
-  const uint64_t n = cache->record_count();
-  const uint64_t gap_steps = n < 2 ? 1 : static_cast<uint64_t>(std::bit_width(n)) - 1;
+// An xref key as three integers that order as the key's bytes do, and the
+// record (0-based) it came from.
+struct SortEntry {
+  uint64_t high;
+  uint64_t middle;
+  uint32_t low;
+  uint32_t index;
+  bool SameKey(const SortEntry& o) const {
+    return high == o.high && middle == o.middle && low == o.low;
+  }
+  bool KeyBelow(const SortEntry& o) const {
+    if (high != o.high) return high < o.high;
+    if (middle != o.middle) return middle < o.middle;
+    return low < o.low;
+  }
+};
+static_assert(kXrefKeyLength == 20);
+
+SortEntry EntryOf(const char* key, uint32_t index) {
+  return {LoadBigEndian64(key), LoadBigEndian64(key + 8), LoadBigEndian32(key + 16), index};
+}
+
+// The gap-halving Shell sort (gaps n/2, n/4, ... 1, each an insertion sort of
+// the chains gap apart that exchanges only keys strictly out of order), run
+// on (key rank << 32 | record) values, with the progress after each gap
+// step. Only it decides where records with equal ids end up, so it is run
+// whenever a table holds such records.
+void ShellSortRanks(std::vector<uint64_t>* values, RunUi* ui, uint64_t gap_steps) {
+  std::vector<uint64_t>& v = *values;
+  const size_t n = v.size();
   uint64_t steps = 0;
-  for (uint64_t gap = n / 2; gap > 0; gap /= 2) {
-    Status s = SortGap(cache, record_length, gap);
-    if (!s.ok()) return s;
+  for (size_t gap = n / 2; gap > 0; gap /= 2) {
+    for (size_t i = gap; i < n; ++i) {
+      const uint64_t moving = v[i];
+      size_t j = i;
+      while (j >= gap && (v[j - gap] >> 32) > (moving >> 32)) {
+        v[j] = v[j - gap];
+        j -= gap;
+      }
+      v[j] = moving;
+    }
     ++steps;
     if (!ProgressStep(*ui, static_cast<float>(100 * steps / gap_steps))) return Status::UserQuit();
   }
-  return Status::Ok();
+}
+
+// Moves the records so that position i holds the record that was at
+// order[i], following each cycle of the permutation with one spare record.
+void Permute(char* base, size_t record_length, const std::vector<uint32_t>& order) {
+  const size_t n = order.size();
+  std::vector<bool> placed(n, false);
+  std::vector<char> spare(record_length);
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || order[start] == start) continue;
+    std::memcpy(spare.data(), base + start * record_length, record_length);
+    size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      size_t from = order[to];
+      if (from == start) {
+        std::memcpy(base + to * record_length, spare.data(), record_length);
+        break;
+      }
+      std::memcpy(base + to * record_length, base + from * record_length, record_length);
+      to = from;
+    }
+  }
+}
+
+uint64_t HashKey(const char* key) {
+  uint64_t a, b;
+  uint32_t c;
+  std::memcpy(&a, key, 8);
+  std::memcpy(&b, key + 8, 8);
+  std::memcpy(&c, key + 16, 4);
+  uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+  h ^= (h >> 29) ^ c;
+  h *= 0x165667B19E3779F9ull;
+  return h ^ (h >> 32);
 }
 
 }  // namespace
 
+// The records live in the table's file, mapped into memory; the file is
+// reserved ahead of the records (trimmed to them when flushed or closed),
+// so appending seldom resizes it.
 template <class Record>
 class RecordTable<Record>::Impl {
  public:
+  static constexpr size_t kLength = Record::kEncodedLength;
+
   Status NotOpen() const { return Status::IoError(path + ": table is not open"); }
   Status OutOfRange(RecordNumber n) const {
     return Status::IoError(path + ": record " + std::to_string(n) + " is out of range");
   }
-  // Bytes of record n (1-based), checked against the count.
-  Status Locate(RecordNumber n, BlockCache::RecordRef* ref) {
-    if (!cache) return NotOpen();
-    if (n < 1 || static_cast<uint64_t>(n) > cache->record_count()) return OutOfRange(n);
-    return cache->Locate(static_cast<uint64_t>(n - 1), ref);
+  // The first failure is kept and returned by every later call.
+  Status Fail(Status s) {
+    if (status.ok()) status = std::move(s);
+    return status;
+  }
+  Status Usable() const {
+    if (!file) return NotOpen();
+    return status;
+  }
+  Status Check(RecordNumber n) const {
+    Status s = Usable();
+    if (!s.ok()) return s;
+    if (n < 1 || static_cast<uint64_t>(n) > count) return OutOfRange(n);
+    return Status::Ok();
+  }
+  char* At(RecordNumber n) const { return base + static_cast<uint64_t>(n - 1) * kLength; }
+
+  Status ResizeTo(uint64_t records) {
+    Status s = file->Resize(records * kLength, &base);
+    if (!s.ok()) {
+      base = nullptr;
+      capacity = 0;
+      return Fail(std::move(s));
+    }
+    capacity = records;
+    return Status::Ok();
+  }
+
+  // Builds the index of the ids below bound: for each id the record number
+  // the binary search finds, so one probe replaces the search. A table that
+  // is not in ascending order keeps the plain binary search.
+  void BuildIndex(RecordNumber bound) {
+    index.clear();
+    index_ready = true;
+    const RecordNumber last = bound - 1;
+    for (RecordNumber n = 2; n <= last; ++n) {
+      if (std::memcmp(At(n - 1) + kKeyOffset, At(n) + kKeyOffset, kXrefKeyLength) > 0) {
+        return;  // not sorted: searched as it stands
+      }
+    }
+    size_t slots = 16;
+    while (slots < static_cast<size_t>(last) * 2) slots *= 2;
+    index.assign(slots, 0);
+    index_mask = slots - 1;
+    for (RecordNumber n = 1; n <= last;) {
+      RecordNumber run_end = n + 1;
+      while (run_end <= last &&
+             std::memcmp(At(n) + kKeyOffset, At(run_end) + kKeyOffset, kXrefKeyLength) == 0) {
+        ++run_end;
+      }
+      RecordNumber chosen = run_end - n == 1 ? n : BinarySearch(At(n) + kKeyOffset, bound);
+      size_t slot = HashKey(At(n) + kKeyOffset) & index_mask;
+      while (index[slot] != 0) slot = (slot + 1) & index_mask;
+      index[slot] = static_cast<uint32_t>(chosen);
+      n = run_end;
+    }
+  }
+
+  // The record number of the id by the index, 0 when the index does not have
+  // it (or there is none).
+  RecordNumber Probe(const char* key) const {
+    if (index.empty()) return 0;
+    for (size_t slot = HashKey(key) & index_mask;; slot = (slot + 1) & index_mask) {
+      uint32_t n = index[slot];
+      if (n == 0) return 0;
+      if (std::memcmp(At(n) + kKeyOffset, key, kXrefKeyLength) == 0) return n;
+    }
+  }
+
+  // lo stays on a record known to be smaller (or 1), hi on one known to be
+  // greater (or the bound); the search ends when mid can move no further.
+  // *last_read receives the last record read.
+  RecordNumber BinarySearch(const char* key, RecordNumber bound,
+                            RecordNumber* last_read = nullptr) const {
+    RecordNumber lo = 1;
+    RecordNumber hi = bound;
+    for (;;) {
+      RecordNumber mid = (lo + hi) / 2;
+      if (last_read != nullptr) *last_read = mid;
+      int c = std::memcmp(At(mid) + kKeyOffset, key, kXrefKeyLength);
+      if (c == 0) return mid;
+      if (c < 0) {
+        if (lo == mid) return 0;
+        lo = mid;
+      } else {
+        if (hi == mid) return 0;
+        hi = mid;
+      }
+    }
+  }
+
+  void DropIndex() {
+    index.clear();
+    index.shrink_to_fit();
+    index_ready = false;
   }
 
   std::string path;
   std::unique_ptr<RandomAccessFile> file;
-  std::unique_ptr<BlockCache> cache;
-  size_t cache_bytes = kDefaultCacheBytes;
+  char* base = nullptr;
+  uint64_t count = 0;     // records held
+  uint64_t capacity = 0;  // records the file has room for
+  Status status;
   RecordNumber count_when_closed = 0;
+  std::vector<uint32_t> index;  // open addressing; 0 = empty slot
+  size_t index_mask = 0;
+  bool index_ready = false;
 };
 
 template <class Record>
@@ -95,6 +249,11 @@ Status RecordTable<Record>::Create(FileSystem* fs, const std::string& path) {
   if (!s.ok()) return s;
   impl_->path = path;
   impl_->count_when_closed = 0;
+  impl_->count = 0;
+  impl_->capacity = 0;
+  impl_->base = nullptr;
+  impl_->status = Status::Ok();
+  impl_->DropIndex();
   search_bound_ = 1;
   if (fs->Exists(path)) {
     s = fs->Delete(path);
@@ -103,116 +262,157 @@ Status RecordTable<Record>::Create(FileSystem* fs, const std::string& path) {
   std::unique_ptr<RandomAccessFile> file;
   s = fs->OpenRandomAccess(path, /*create=*/true, &file);
   if (!s.ok()) return s;
-  impl_->cache =
-      std::make_unique<BlockCache>(file.get(), Record::kEncodedLength, impl_->cache_bytes);
   impl_->file = std::move(file);
   return Status::Ok();
 }
 
 template <class Record>
 Status RecordTable<Record>::AppendRecord(const Record& record) {
-  if (!impl_->cache) return impl_->NotOpen();
-  BlockCache::RecordRef ref;
-  Status s = impl_->cache->Append(&ref);
+  Status s = impl_->Usable();
   if (!s.ok()) return s;
-  record.EncodeTo(ref.bytes);
+  if (impl_->count == impl_->capacity) {
+    uint64_t grown = std::max<uint64_t>(impl_->capacity * 2, kMinGrowBytes / Impl::kLength);
+    s = impl_->ResizeTo(grown);
+    if (!s.ok()) return s;
+  }
+  ++impl_->count;
+  record.EncodeTo(impl_->At(static_cast<RecordNumber>(impl_->count)));
   return Status::Ok();
 }
 
 template <class Record>
 Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
-  BlockCache::RecordRef ref;
-  Status s = impl_->Locate(n, &ref);
+  Status s = impl_->Check(n);
   if (!s.ok()) return s;
-  buffer_ = Record::Decode(ref.bytes);
+  buffer_ = Record::Decode(impl_->At(n));
   *record = buffer_;
   return Status::Ok();
 }
 
 template <class Record>
 Status RecordTable<Record>::WriteRecord(RecordNumber n, const Record& record) {
-  BlockCache::RecordRef ref;
-  Status s = impl_->Locate(n, &ref);
+  Status s = impl_->Check(n);
   if (!s.ok()) return s;
-  record.EncodeTo(ref.bytes);
-  impl_->cache->MarkDirty(ref);
+  char* at = impl_->At(n);
+  if (impl_->index_ready && n < search_bound_) {
+    char key[kXrefKeyLength];
+    std::memcpy(key, at + kKeyOffset, kXrefKeyLength);
+    record.EncodeTo(at);
+    // A new id below the bound would leave the index behind the search.
+    if (std::memcmp(key, at + kKeyOffset, kXrefKeyLength) != 0) impl_->DropIndex();
+    return Status::Ok();
+  }
+  record.EncodeTo(at);
   return Status::Ok();
 }
 
 template <class Record>
 RecordNumber RecordTable<Record>::RecordCount() const {
-  if (!impl_->cache) return impl_->count_when_closed;
-  return static_cast<RecordNumber>(impl_->cache->record_count());
+  if (!impl_->file) return impl_->count_when_closed;
+  return static_cast<RecordNumber>(impl_->count);
 }
 
+// Sorts (key, record) pairs in memory and moves each record once. Without
+// equal ids the ascending order is the only one the Shell sort can give;
+// with them, the Shell sort itself is run on the pairs' key ranks, so equal
+// ids end exactly where it puts them.
 template <class Record>
 Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) {
-  if (!impl_->cache) return impl_->NotOpen();
+  Status s = impl_->Usable();
+  if (!s.ok()) return s;
   ui->SetProgressCaption(caption);
   ui->SetProgressValue(0);
-  return ShellSort(impl_->cache.get(), Record::kEncodedLength, ui);
+  impl_->DropIndex();
+  const uint64_t n = impl_->count;
+  if (n > UINT32_MAX) return Status::IoError(impl_->path + ": too many records to sort");
+  const uint64_t gap_steps = n < 2 ? 1 : static_cast<uint64_t>(std::bit_width(n)) - 1;
+  std::vector<SortEntry> entries;
+  entries.reserve(n);
+  for (uint64_t i = 0; i < n; ++i) {
+    entries.push_back(EntryOf(impl_->base + i * Impl::kLength + kKeyOffset, static_cast<uint32_t>(i)));
+  }
+  std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& b) {
+    if (a.KeyBelow(b)) return true;
+    if (b.KeyBelow(a)) return false;
+    return a.index < b.index;
+  });
+  bool equal_ids = false;
+  for (uint64_t i = 1; i < n && !equal_ids; ++i) equal_ids = entries[i - 1].SameKey(entries[i]);
+
+  std::vector<uint32_t> order(n);
+  if (!equal_ids) {
+    for (uint64_t i = 0; i < n; ++i) order[i] = entries[i].index;
+    for (uint64_t step = 1; step <= gap_steps && n >= 2; ++step) {
+      ui->SetProgressValue(static_cast<float>(100 * step / gap_steps));
+    }
+  } else {
+    std::vector<uint64_t> ranked(n);
+    uint64_t rank = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+      if (i > 0 && !entries[i - 1].SameKey(entries[i])) ++rank;
+      ranked[entries[i].index] = rank << 32 | entries[i].index;
+    }
+    std::vector<SortEntry>().swap(entries);
+    ShellSortRanks(&ranked, ui, gap_steps);
+    for (uint64_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(ranked[i]);
+  }
+  Permute(impl_->base, Impl::kLength, order);
+  return Status::Ok();
 }
 
 template <class Record>
 void RecordTable<Record>::SetSearchBound() {
   search_bound_ = RecordCount() + 1;
+  impl_->DropIndex();
 }
 
-// lo stays on a record known to be smaller (or 1), hi on one known to be
-// greater (or the bound); the search ends when mid can move no further.
 template <class Record>
 Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   *found = 0;
   if (search_bound_ <= 1) return Status::Ok();
-  RecordNumber lo = 1;
-  RecordNumber hi = search_bound_;
-  BlockCache::RecordRef ref;
-  for (;;) {
-    RecordNumber mid = (lo + hi) / 2;
-    Status s = impl_->Locate(mid, &ref);
-    if (!s.ok()) return s;
-    int c = std::memcmp(ref.bytes + kKeyOffset, id.data(), kXrefKeyLength);
-    if (c == 0) {
-      *found = mid;
-      break;
-    }
-    if (c < 0) {
-      if (lo == mid) break;
-      lo = mid;
-    } else {
-      if (hi == mid) break;
-      hi = mid;
-    }
+  Status s = impl_->Usable();
+  if (!s.ok()) return s;
+  if (static_cast<uint64_t>(search_bound_ - 1) > impl_->count) return impl_->OutOfRange(search_bound_ - 1);
+  if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
+  RecordNumber n = impl_->Probe(id.data());
+  if (n == 0) {
+    // Absent (or no index): the search itself, which also tells which
+    // record it read last.
+    RecordNumber last_read = 1;
+    n = impl_->BinarySearch(id.data(), search_bound_, &last_read);
+    buffer_ = Record::Decode(impl_->At(n != 0 ? n : last_read));
+  } else {
+    buffer_ = Record::Decode(impl_->At(n));
   }
-  buffer_ = Record::Decode(ref.bytes);
+  *found = n;
   return Status::Ok();
 }
 
 template <class Record>
 Status RecordTable<Record>::Flush() {
-  if (!impl_->cache) return Status::Ok();
-  return impl_->cache->Flush();
+  if (!impl_->file) return Status::Ok();
+  Status s = impl_->Usable();
+  if (!s.ok()) return s;
+  if (impl_->capacity == impl_->count) return Status::Ok();
+  return impl_->ResizeTo(impl_->count);
 }
 
 template <class Record>
 Status RecordTable<Record>::Close() {
   if (!impl_->file) return Status::Ok();
-  Status s = impl_->cache->Flush();
+  Status s = Flush();
   Status c = impl_->file->Close();
-  impl_->count_when_closed = static_cast<RecordNumber>(impl_->cache->record_count());
-  impl_->cache.reset();
+  impl_->count_when_closed = static_cast<RecordNumber>(impl_->count);
   impl_->file.reset();
+  impl_->base = nullptr;
+  impl_->capacity = 0;
+  impl_->DropIndex();
   return s.ok() ? c : s;
 }
 
 template <class Record>
 bool RecordTable<Record>::is_open() const {
   return impl_->file != nullptr;
-}
-
-template <class Record>
-void RecordTable<Record>::set_cache_bytes(size_t bytes) {
-  impl_->cache_bytes = bytes;
 }
 
 template class RecordTable<IndiRecord>;

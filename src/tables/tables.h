@@ -1,6 +1,8 @@
-// The four scratch tables of a run: fixed-length records on disk, appended in
-// input order, sorted once by xref id, then read and rewritten in place by
-// record number. Memory use does not grow with the number of records.
+// The four scratch tables of a run: fixed-length records in files on disk,
+// mapped into memory (so a table larger than memory is paged by the system),
+// appended in input order, sorted once by xref id, then read and rewritten in
+// place by record number. The sort and the id index take a few bytes of
+// memory per record besides the mapped files.
 #ifndef TARNIX_TABLES_TABLES_H_
 #define TARNIX_TABLES_TABLES_H_
 
@@ -74,7 +76,9 @@ struct FamOmiRecord {
 };
 
 // One table file of records of one layout. Not copyable; one record buffer,
-// overwritten by every read and search.
+// overwritten by every read and search. Room on the disk is taken as the
+// table grows, before any record is written there, so a full disk is a
+// DiskFull from AppendRecord, never a fault of the mapping.
 template <class Record>
 class RecordTable {
  public:
@@ -91,29 +95,27 @@ class RecordTable {
   Status ReadRecord(RecordNumber n, Record* record);
   Status WriteRecord(RecordNumber n, const Record& record);
   RecordNumber RecordCount() const;
-  // Sorts ascending by XrefId, showing caption and progress 0..100.
+  // Sorts ascending by XrefId, showing caption and progress 0..100; records
+  // with equal ids end in the order of the gap-halving Shell sort.
   // REQUIRES: RecordCount() >= 2.
   Status SortByXrefId(RunUi* ui, const std::string& caption);
   // Fixes the search bound at RecordCount() + 1 (call once the table is complete).
   void SetSearchBound();
   // Binary search below the bound; *found is the record number or 0. The
   // record found (when absent: the last one read) is left in buffer(). Before
-  // SetSearchBound, or for an empty table, answers 0 without reading.
+  // SetSearchBound, or for an empty table, answers 0 without reading. Found
+  // ids are looked up through an index built at the first search after the
+  // bound is taken, which gives the record the search would find.
   Status FindXrefId(const XrefKey& id, RecordNumber* found);
   const Record& buffer() const { return buffer_; }
   // Writes out anything cached and closes the file. Safe to call twice.
   Status Close();
   bool is_open() const;
 
-  // Records are cached in memory and written out as their blocks leave the
-  // cache, so a failed write (DiskFull) may surface from any later call; the
-  // first failure is kept and returned by every call after it. Flush writes
-  // everything out: the file's length is then RecordCount() records.
+  // The first failure is kept and returned by every call after it. Flush
+  // trims the room taken ahead: the file's length is then RecordCount()
+  // records.
   Status Flush();
-  // Memory for cached records, at most about this many bytes whatever the
-  // size of the table; takes effect at the next Create.
-  static constexpr size_t kDefaultCacheBytes = size_t{32} << 20;
-  void set_cache_bytes(size_t bytes);
 
  private:
   class Impl;

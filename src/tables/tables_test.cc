@@ -19,17 +19,12 @@ namespace {
 
 constexpr const char* kPath = "/work/#INDI#.R&D";
 constexpr const char* kCaption = "Sorting the individuals in the Input GEDCOM.";
-// Smallest cache (a few blocks of about a hundred IndiRecords), so that
-// tables of a few thousand records go through eviction and reloading.
-constexpr size_t kTinyCache = 0;
-
 // Entries of a table: the id and a payload telling the records apart.
 using Entry = std::pair<std::string, float>;
 
 class TableTest : public ::testing::Test {
  protected:
-  void Fill(const std::vector<Entry>& entries, size_t cache_bytes = IndiTable::kDefaultCacheBytes) {
-    table_.set_cache_bytes(cache_bytes);
+  void Fill(const std::vector<Entry>& entries) {
     ASSERT_TRUE(table_.Create(&fs_, kPath).ok());
     for (const auto& [id, payload] : entries) {
       IndiRecord r;
@@ -115,11 +110,11 @@ TEST_F(TableTest, CreateReplacesAnOldFile) {
   EXPECT_EQ(fs_.GetFile(kPath), "");
 }
 
-TEST_F(TableTest, RecordsSurviveLeavingAndReenteringTheCache) {
+TEST_F(TableTest, RecordsSurviveTheFileGrowing) {
   std::vector<Entry> entries;
   for (int i = 0; i < 5000; ++i)
     entries.emplace_back("I" + std::to_string(i), static_cast<float>(i));
-  Fill(entries, kTinyCache);
+  Fill(entries);
   for (RecordNumber n = 1; n <= 5000; n += 7) {
     IndiRecord r;
     r.XrefId = MakeXrefKey("X" + std::to_string(n));
@@ -185,7 +180,7 @@ TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<Entry> entries = c.make();
-    Fill(entries, kTinyCache);
+    Fill(entries);
     ui_ = ScriptedUi();
     ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
     std::vector<Entry> expected = ShellSorted(entries);
@@ -303,10 +298,72 @@ TEST_F(TableTest, SearchAmongDuplicatesHalvesAsUsual) {
   EXPECT_EQ(Find("I2"), 2);
 }
 
+// The binary search as the table must answer it, over the ids in order.
+RecordNumber ReferenceSearch(const std::vector<std::string>& ids, const std::string& id) {
+  const XrefKey key = MakeXrefKey(id);
+  RecordNumber lo = 1;
+  RecordNumber hi = static_cast<RecordNumber>(ids.size()) + 1;
+  for (;;) {
+    RecordNumber mid = (lo + hi) / 2;
+    int c = CompareXrefKeys(MakeXrefKey(ids[static_cast<size_t>(mid - 1)]), key);
+    if (c == 0) return mid;
+    if (c < 0) {
+      if (lo == mid) return 0;
+      lo = mid;
+    } else {
+      if (hi == mid) return 0;
+      hi = mid;
+    }
+  }
+}
+
+TEST_F(TableTest, SearchAfterSortFindsTheRecordTheBinarySearchFinds) {
+  // Many ids repeated a different number of times, sorted, then each looked
+  // up: among equal ids the one chosen is the one the halving reaches.
+  std::mt19937 rng(5);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 4000; ++i) ids.push_back("I" + std::to_string(rng() % (i % 3 == 0 ? 50 : 2000)));
+  Fill(Numbered(ids));
+  ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+  table_.SetSearchBound();
+  std::vector<Entry> sorted = Contents();
+  std::vector<std::string> sorted_ids = Ids();
+  for (int i = 0; i < 2100; ++i) {
+    std::string id = "I" + std::to_string(i);
+    RecordNumber expected = ReferenceSearch(sorted_ids, id);
+    ASSERT_EQ(Find(id), expected) << id;
+    if (expected > 0) {
+      ASSERT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(expected - 1)].second) << id;
+    }
+  }
+}
+
+TEST_F(TableTest, SearchFollowsARewrittenIdAndAnUnsortedTable) {
+  Fill(Numbered({"I1", "I2", "I3", "I4", "I5"}));
+  table_.SetSearchBound();
+  EXPECT_EQ(Find("I4"), 4);
+  // A record rewritten with another id below the bound: the search sees the
+  // table as it now is.
+  IndiRecord r;
+  r.XrefId = MakeXrefKey("I6");
+  ASSERT_TRUE(table_.WriteRecord(4, r).ok());
+  EXPECT_EQ(Find("I4"), 0);
+  EXPECT_EQ(Find("I6"), 4);
+  EXPECT_EQ(Find("I3"), 3);
+  EXPECT_EQ(Find("I5"), 0);  // I6 before it turns the halving away
+  // Out of order: the plain halving, which finds I1 but misses I2.
+  Fill(Numbered({"I5", "I1", "I3", "I2", "I4"}));
+  table_.SetSearchBound();
+  EXPECT_EQ(Find("I3"), 3);
+  EXPECT_EQ(Find("I1"), 2);
+  EXPECT_EQ(Find("I2"), 0);
+  EXPECT_EQ(KeyId(table_.buffer().XrefId), "I1");  // the last record read
+}
+
 TEST_F(TableTest, SearchWorksAcrossManyBlocks) {
   std::vector<std::string> ids;
   for (int i = 1; i <= 20000; ++i) ids.push_back("P" + std::to_string(i));
-  Fill(Numbered(ids), kTinyCache);
+  Fill(Numbered(ids));
   ASSERT_TRUE(table_.Flush().ok());
   table_.SetSearchBound();
   for (int i = 1; i <= 20000; i += 37) ASSERT_EQ(Find("P" + std::to_string(i)), i);
@@ -316,52 +373,48 @@ TEST_F(TableTest, SearchWorksAcrossManyBlocks) {
 }
 
 TEST_F(TableTest, FullDiskIsReportedAndKept) {
-  // Few records: nothing is written before Close, which must report it.
-  Fill(Numbered({"I1", "I2"}));
-  fs_.FailWritesFrom(1);
-  Status s = table_.Close();
-  EXPECT_TRUE(s.IsDiskFull()) << s.message();
-  fs_.FailWritesFrom(0);
-
-  // Many records: a block written out to make room fails while appending;
-  // every later call returns the same failure.
-  fs_.FailWritesFrom(1);
-  table_.set_cache_bytes(kTinyCache);
-  ASSERT_TRUE(table_.Create(&fs_, kPath).ok());
+  // The file grows ahead of the records; the growth that finds no room
+  // fails the append, and every later call returns the same failure.
+  Fill({});
+  fs_.FailWritesFrom(2);
   IndiRecord r;
   Status append;
-  for (int i = 0; i < 5000 && append.ok(); ++i) append = table_.AppendRecord(r);
-  EXPECT_TRUE(append.IsDiskFull());
+  int appended = 0;
+  for (; appended < 5000 && append.ok(); ++appended) append = table_.AppendRecord(r);
+  EXPECT_TRUE(append.IsDiskFull()) << append.message();
+  EXPECT_GT(appended, 1);
   EXPECT_TRUE(table_.ReadRecord(1, &r).IsDiskFull());
+  EXPECT_TRUE(table_.WriteRecord(1, r).IsDiskFull());
   EXPECT_TRUE(table_.Flush().IsDiskFull());
   EXPECT_TRUE(table_.Close().IsDiskFull());
   fs_.FailWritesFrom(0);
+
+  fs_.FailWritesFrom(1);
+  Fill({});
+  EXPECT_TRUE(table_.AppendRecord(r).IsDiskFull());
+  fs_.FailWritesFrom(0);
 }
 
-TEST_F(TableTest, FullDiskDuringRewriteOrSort) {
-  Fill(RandomIds(), kTinyCache);
-  ASSERT_TRUE(table_.Flush().ok());
+TEST_F(TableTest, SortAndRewriteNeedNoMoreRoom) {
+  // Room for every record was taken while appending, so a disk that has
+  // filled up since cannot fail the sort or a rewrite.
+  Fill(RandomIds());
   fs_.FailWritesFrom(1);
-  EXPECT_TRUE(table_.SortByXrefId(&ui_, kCaption).IsDiskFull());
-  EXPECT_TRUE(table_.Close().IsDiskFull());
-  fs_.FailWritesFrom(0);
-
-  Fill(Numbered({"I1", "I2"}));
-  ASSERT_TRUE(table_.Flush().ok());
-  fs_.FailWritesFrom(1);
+  ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
   IndiRecord r;
+  r.XrefId = MakeXrefKey("I1");
   ASSERT_TRUE(table_.WriteRecord(1, r).ok());
-  EXPECT_TRUE(table_.Flush().IsDiskFull());
+  ASSERT_TRUE(table_.Close().ok());
   fs_.FailWritesFrom(0);
+  EXPECT_EQ(fs_.GetFile(kPath).size(), 3000u * 38);
 }
 
-TEST_F(TableTest, ReadFailureIsReported) {
-  Fill(RandomIds(), kTinyCache);
-  ASSERT_TRUE(table_.Flush().ok());
+TEST_F(TableTest, FileThatCannotBeMappedIsReported) {
   fs_.FailReadsOf(kPath);
+  Fill({});
   IndiRecord r;
-  // The first records left the cache long ago and must be read again.
-  EXPECT_TRUE(table_.ReadRecord(1, &r).IsIoError());
+  EXPECT_TRUE(table_.AppendRecord(r).IsIoError());
+  EXPECT_TRUE(table_.Close().IsIoError());
 }
 
 TEST(TableOnDisk, SortsAndSearchesARealFile) {

@@ -90,6 +90,19 @@ class MemRandom final : public RandomAccessFile {
     return Status::Ok();
   }
   uint64_t Size() const override { return data_->size(); }
+  // Growing counts as a write (it takes disk space); the bytes are the
+  // string's own, valid until it is resized again.
+  Status Resize(uint64_t size, char** bytes) override {
+    *bytes = nullptr;
+    if (shared_->failing_reads.count(path_)) return Status::IoError(path_ + ": read error");
+    if (size > data_->size()) {
+      Status s = shared_->CountWrite(path_);
+      if (!s.ok()) return s;
+    }
+    data_->resize(size);
+    if (size > 0) *bytes = data_->data();
+    return Status::Ok();
+  }
   Status Close() override { return Status::Ok(); }
 
  private:

@@ -1,6 +1,7 @@
 // MemFileSystem: an in-memory FileSystem for tests. Files are byte strings
-// keyed by path. Faults can be injected: the Nth write (counting every Append
-// and WriteAt) fails as a full disk, reads of a named file fail.
+// keyed by path. Faults can be injected: the Nth write (counting every Append,
+// WriteAt and Resize that grows a file) fails as a full disk, reads (and maps)
+// of a named file fail.
 #ifndef TARNIX_TESTS_SUPPORT_MEM_FILE_SYSTEM_H_
 #define TARNIX_TESTS_SUPPORT_MEM_FILE_SYSTEM_H_
 
