@@ -2,9 +2,11 @@
 // estimation passes one by one from the progress captions the run shows.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -88,6 +90,14 @@ double Millis(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Processor time of the process (user and system), in ms: on a machine shared
+// with other work, what the run itself costs.
+double CpuMillis() {
+  timespec t {};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 struct PassTimes {
   int passes = 0;
   double first_ms = 0;     // pass 1, with the link validation
@@ -141,14 +151,18 @@ void BM_EstimationRun(benchmark::State& state) {
 
   PassTimes times;
   double read_twice_ms = 0;
+  double read_twice_cpu_ms = 0;
   double run_ms = 0;
+  double run_cpu_ms = 0;
   double peak_anon = 0;
   bench::ResetPeakResident();
   for (auto _ : state) {
     // The floor a run is held against: reading the input twice, as
     // `cat f f` does, with the file in the page cache like the run's.
     Clock::time_point read_start = Clock::now();
+    double read_cpu_start = CpuMillis();
     for (int k = 0; k < 2; ++k) bench::ReadWholeFile(input);
+    read_twice_cpu_ms = CpuMillis() - read_cpu_start;
     read_twice_ms = Millis(Clock::now() - read_start);
 
     FolderFileSystem fs(DefaultFileSystem(), folder.path());
@@ -165,7 +179,9 @@ void BM_EstimationRun(benchmark::State& state) {
     request.options.birth_order = estimates_off;
     TimingUi ui;
     Clock::time_point run_start = Clock::now();
+    double run_cpu_start = CpuMillis();
     StartResult r = Start(&settings, request, &ui, &fs);
+    run_cpu_ms = CpuMillis() - run_cpu_start;
     run_ms = Millis(Clock::now() - run_start);
     peak_anon = std::max(peak_anon, ui.peak_anon_mib);
     if (r.end != RunEnd::kDone) {
@@ -182,10 +198,15 @@ void BM_EstimationRun(benchmark::State& state) {
   state.counters["last_records"] = times.last_records;
   state.counters["peak_rss_MiB"] = bench::PeakResidentMiB();
   state.counters["peak_anon_MiB"] = std::max(peak_anon, bench::ResidentAnonymousMiB());
+  // The run against reading its input twice, by the clock and by processor
+  // time (the fairer one where other work competes for the processors).
   state.counters["read2x_ms"] = read_twice_ms;
   state.counters["run_ms"] = run_ms;
   state.counters["ratio"] = read_twice_ms > 0 ? run_ms / read_twice_ms : 0;
-  state.counters["us_per_person"] = run_ms * 1000.0 / static_cast<double>(persons);
+  state.counters["read2x_cpu_ms"] = read_twice_cpu_ms;
+  state.counters["run_cpu_ms"] = run_cpu_ms;
+  state.counters["cpu_ratio"] = read_twice_cpu_ms > 0 ? run_cpu_ms / read_twice_cpu_ms : 0;
+  state.counters["cpu_us_per_person"] = run_cpu_ms * 1000.0 / static_cast<double>(persons);
   state.SetItemsProcessed(state.iterations() * persons);
 }
 BENCHMARK(BM_EstimationRun)
