@@ -57,8 +57,8 @@ SortEntry EntryOf(const char* key, uint32_t index) {
 // the chains gap apart that exchanges only keys strictly out of order), run
 // on (key rank << 32 | record) values, with the progress after each gap
 // step. Only it decides where records with equal ids end up, so it is run
-// whenever a table holds such records.
-void ShellSortRanks(std::vector<uint64_t>* values, RunUi* ui, uint64_t gap_steps) {
+// whenever a table holds such records. UserQuit when a stop is asked for.
+Status ShellSortRanks(std::vector<uint64_t>* values, RunUi* ui, uint64_t gap_steps) {
   std::vector<uint64_t>& v = *values;
   const size_t n = v.size();
   uint64_t steps = 0;
@@ -75,6 +75,7 @@ void ShellSortRanks(std::vector<uint64_t>* values, RunUi* ui, uint64_t gap_steps
     ++steps;
     if (!ProgressStep(*ui, static_cast<float>(100 * steps / gap_steps))) return Status::UserQuit();
   }
+  return Status::Ok();
 }
 
 // Moves the records so that position i holds the record that was at
@@ -343,7 +344,7 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
   if (!equal_ids) {
     for (uint64_t i = 0; i < n; ++i) order[i] = entries[i].index;
     for (uint64_t step = 1; step <= gap_steps && n >= 2; ++step) {
-      ui->SetProgressValue(static_cast<float>(100 * step / gap_steps));
+      if (!ProgressStep(*ui, static_cast<float>(100 * step / gap_steps))) return Status::UserQuit();
     }
   } else {
     std::vector<uint64_t> ranked(n);
@@ -353,7 +354,8 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
       ranked[entries[i].index] = rank << 32 | entries[i].index;
     }
     std::vector<SortEntry>().swap(entries);
-    ShellSortRanks(&ranked, ui, gap_steps);
+    s = ShellSortRanks(&ranked, ui, gap_steps);
+    if (!s.ok()) return s;
     for (uint64_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(ranked[i]);
   }
   Permute(impl_->base, Impl::kLength, order);
