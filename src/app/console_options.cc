@@ -11,69 +11,96 @@
 namespace tarnix {
 namespace {
 
-struct NumberOption {
-  const char* flag;
-  const char* help;
-  float* value;
-  int low, high;
+constexpr const char* kDescription =
+    "TARNIX prepares a GEDCOM file for public distribution: it removes living persons and adds "
+    "estimated birth dates.";
+
+// The console lists the two years first, then the parameters in the
+// window's order.
+constexpr Parameter kNumberOrder[] = {
+    Parameter::kLivingYear,         Parameter::kCurrentYear,   Parameter::kMaxDieAge,
+    Parameter::kMinMMarAge,         Parameter::kMinFMarAge,    Parameter::kMaxChildBearingAge,
+    Parameter::kMaxDiffHOverW,      Parameter::kMaxDiffWOverH, Parameter::kAfterCushion,
 };
+
+int BaseYear(const ParameterRow& row, const RunSettings& defaults) {
+  switch (row.base) {
+    case YearBase::kClockYear:
+      return defaults.clock_year;
+    case YearBase::kCurrentYear:
+      return static_cast<int>(defaults.CurrentYear);
+    case YearBase::kNone:
+      break;
+  }
+  return 0;
+}
+
+float* NumberTarget(Parameter which, ConsoleRequest* req) {
+  if (which == Parameter::kLivingYear) return &req->start.living_year;
+  return &(req->parameters.*kParameterFields[static_cast<size_t>(which)]);
+}
+
+void AddNumberOptions(CLI::App* app, const RunSettings& defaults, ConsoleRequest* req) {
+  for (Parameter which : kNumberOrder) {
+    const ParameterRow& row = RowOf(which);
+    const int base = BaseYear(row, defaults);
+    const int low = row.Low(base), high = row.High(base);
+    app->add_option_function<int>(
+           row.console_flag, [v = NumberTarget(which, req)](int x) { *v = static_cast<float>(x); },
+           row.console_help)
+        ->check(CLI::Range(low, high))
+        ->option_text("INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+  }
+}
+
+// Each flag turns its option away from the default.
+struct OptionFlags {
+  std::array<bool, kOptionCount> given{};
+  std::array<CLI::Option*, kOptionCount> flag{};
+};
+
+void AddOptionFlags(CLI::App* app, OptionFlags* flags) {
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    flags->flag[i] = app->add_flag(kOptionRows[i].console_flag, flags->given[i],
+                                   kOptionRows[i].console_help);
+  }
+  CLI::Option* no_estimates = flags->flag[static_cast<size_t>(Option::kAddEstimates)];
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (kOptionRows[i].needs == Needs::kNoEstimates) flags->flag[i]->needs(no_estimates);
+  }
+}
+
+RunOptions ChosenOptions(const OptionFlags& flags, bool batch) {
+  RunOptions o;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    const OptionRow& row = kOptionRows[i];
+    bool away = flags.given[i] || (batch && row.asks);
+    o.*kOptionFields[i] = away ? !row.default_value : row.default_value;
+  }
+  ApplyOptionDependencies(&o);
+  return o;
+}
+
+int UsageError(std::FILE* err, const std::string& what) {
+  std::fprintf(err, "tarnix: %s\nRun 'tarnix --help' for the options.\n", what.c_str());
+  return 2;
+}
 
 }  // namespace
 
 int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& defaults,
                         ConsoleRequest* req, std::FILE* out, std::FILE* err) {
-  CLI::App app{"TARNIX prepares a GEDCOM file for public distribution: it removes living "
-               "persons and adds estimated birth dates.",
-               "tarnix"};
+  CLI::App app{kDescription, "tarnix"};
   app.set_version_flag("--version", kVersionText);
   req->parameters = defaults.Parameters();
   req->start.living_year = defaults.LivingYear;
-  EstimationParameters& p = req->parameters;
-  const int clock = defaults.clock_year;
-  const int current = static_cast<int>(defaults.CurrentYear);
 
   app.add_option("INPUT", req->input, "Input GEDCOM file");
   app.add_option("OUTPUT", req->output, "Output GEDCOM file (side files are written beside it)");
-  const NumberOption numbers[] = {
-      {"--living-year", "Regard persons as living if alive during or after this year",
-       &req->start.living_year, clock - 200, clock + 101},
-      {"--current-year", "The year the estimation treats as now", &p.current_year, current - 100,
-       current + 100},
-      {"--max-death-age", "Maximum age at death", &p.max_die_age, 50, 130},
-      {"--min-father-age", "Minimum marriage/fatherhood age for males", &p.min_m_mar_age, 9, 35},
-      {"--min-mother-age", "Minimum marriage/motherhood age for females", &p.min_f_mar_age, 8, 35},
-      {"--max-childbearing-age", "Maximum child bearing age for females",
-       &p.max_child_bearing_age, 30, 65},
-      {"--max-husband-older", "Maximum age difference if husband older than wife",
-       &p.max_diff_h_over_w, 0, 85},
-      {"--max-wife-older", "Maximum age difference if wife older than husband",
-       &p.max_diff_w_over_h, 0, 82},
-      {"--after-years", "Years added to dates with an \"After\" modifier", &p.after_cushion, 0,
-       150},
-  };
-  for (const NumberOption& n : numbers) {
-    app.add_option_function<int>(
-           n.flag, [v = n.value](int x) { *v = static_cast<float>(x); }, n.help)
-        ->check(CLI::Range(n.low, n.high))
-        ->option_text("INT in [" + std::to_string(n.low) + " - " + std::to_string(n.high) + "]");
-  }
-  RunOptions& o = req->start.options;
-  bool birth_order = false, no_halt = false, no_review_living = false, no_review_estimates = false;
-  bool no_alive = false, no_estimates_file = false, no_errors = false, no_estimates = false;
-  bool replace_dates = false, batch = false;
-  auto* order_flag = app.add_flag("--birth-order", birth_order,
-                                  "Use the order of children when estimating (needs --no-estimates)");
-  app.add_flag("--no-halt", no_halt, "Do not stop at inconsistent dates; only log them");
-  app.add_flag("--no-review-living", no_review_living, "Do not review the living persons");
-  app.add_flag("--no-review-estimates", no_review_estimates, "Do not review the estimated dates");
-  app.add_flag("--no-alive-file", no_alive, "Do not write Tnxalive.txt");
-  app.add_flag("--no-estimates-file", no_estimates_file, "Do not write Tnxdates.txt");
-  app.add_flag("--no-errors-file", no_errors, "Do not write Tnxerror.log");
-  auto* no_est_flag = app.add_flag("--no-estimates", no_estimates,
-                                   "Add no estimated birth dates (also no estimates review, no "
-                                   "Tnxdates.txt, no --replace-dates)");
-  app.add_flag("--replace-dates", replace_dates,
-               "Replace existing birth date ranges with TARNIX's estimates");
+  AddNumberOptions(&app, defaults, req);
+  OptionFlags flags;
+  AddOptionFlags(&app, &flags);
+  bool batch = false;
   app.add_option("--living", req->living_ids, "Xref id of a person always regarded as living")
       ->take_all()
       ->allow_extra_args(false);
@@ -84,7 +111,6 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
   app.add_flag("--quiet", req->quiet, "No progress display");
   auto* explain = app.add_option("--explain-date", req->date_phrase,
                                  "Print how a DATE value is read, and exit");
-  order_flag->needs(no_est_flag);
 
   try {
     app.parse(argc, argv);
@@ -94,34 +120,16 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
                                                    : app.help()).c_str(), out);
       return 0;
     }
-    std::fprintf(err, "tarnix: %s\nRun 'tarnix --help' for the options.\n", e.what());
-    return 2;
+    return UsageError(err, e.what());
   }
   if (*explain) {
     req->explain_date = true;
     return -1;
   }
   if (req->input.empty() || req->output.empty()) {
-    std::fprintf(err, "tarnix: INPUT and OUTPUT are required\nRun 'tarnix --help' for the "
-                      "options.\n");
-    return 2;
+    return UsageError(err, "INPUT and OUTPUT are required");
   }
-  if (batch) no_halt = no_review_living = no_review_estimates = true;
-  o.halt_and_warn = !no_halt;
-  o.review_living_requested = !no_review_living;
-  o.review_estimates_requested = !no_review_estimates;
-  o.alive_file = !no_alive;
-  o.estimates_file = !no_estimates_file;
-  o.errors_file = !no_errors;
-  o.add_estimates = !no_estimates;
-  o.replace_dates = replace_dates;
-  o.birth_order = birth_order;
-  if (no_estimates) {
-    // As the window's check box: estimates off takes its three dependants with it.
-    o.review_estimates_requested = false;
-    o.estimates_file = false;
-    o.replace_dates = false;
-  }
+  req->start.options = ChosenOptions(flags, batch);
   return -1;
 }
 

@@ -1,5 +1,6 @@
 #include "base/run_settings.h"
 
+#include <array>
 #include <ctime>
 
 #include "base/file_system.h"
@@ -10,9 +11,41 @@ std::string RunSettings::ScratchPath(const std::string& name) const {
   return JoinPath(StartupFolder, name);
 }
 
+namespace {
+
+// The RunSettings field of each estimation parameter, in Parameter order.
+constexpr std::array<float RunSettings::*, kEstimationParameterCount> kSettingsParameters = {
+    &RunSettings::MaxDieAge,     &RunSettings::MinMMarAge,    &RunSettings::MinFMarAge,
+    &RunSettings::MaxChildBearingAge, &RunSettings::MaxDiffHOverW, &RunSettings::MaxDiffWOverH,
+    &RunSettings::AfterCushion,  &RunSettings::CurrentYear,
+};
+
+// The RunSettings field of each option, in Option order.
+constexpr std::array<bool RunSettings::*, kOptionCount> kSettingsOptions = {
+    &RunSettings::BirthOrder,    &RunSettings::HaltAndWarn,
+    &RunSettings::ReviewLivingRequested, &RunSettings::ReviewEstimatesRequested,
+    &RunSettings::AliveFile,     &RunSettings::EstimatesFile,
+    &RunSettings::ErrorsFile,    &RunSettings::AddEstimates,
+    &RunSettings::ReplaceDates,
+};
+
+// "Ma&ximum age at death for males or females:" gives "Maximum age at death
+// for males or females".
+std::string PlainLabel(const char* label) {
+  std::string out;
+  for (const char* p = label; *p; ++p) {
+    if (*p != '&') out += *p;
+  }
+  if (!out.empty() && out.back() == ':') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 EstimationParameters RunSettings::Parameters() const {
-  return {MaxDieAge,     MinMMarAge,    MinFMarAge,   MaxChildBearingAge,
-          MaxDiffHOverW, MaxDiffWOverH, AfterCushion, CurrentYear};
+  EstimationParameters p;
+  for (size_t i = 0; i < kEstimationParameterCount; ++i) p.*kParameterFields[i] = this->*kSettingsParameters[i];
+  return p;
 }
 
 RunSettings DefaultRunSettings(int clock_year, const std::string& startup_folder) {
@@ -48,19 +81,25 @@ std::optional<std::string> CheckParameters(const EstimationParameters& p) {
            "sum of the Maximum age difference if wife older than husband\r\n" +
            "and the Minimum marriage/fatherhood age for males.";
   }
+  for (size_t i = 0; i < kEstimationParameterCount; ++i) {
+    const ParameterRow& row = kParameterRows[i];
+    if (row.base != YearBase::kNone) continue;  // a year is bounded by the clock, not here
+    float value = p.*kParameterFields[i];
+    if (!(value >= static_cast<float>(row.low) && value <= static_cast<float>(row.high))) {
+      return PlainLabel(row.window_label) + " must be from " + std::to_string(row.low) +
+             " to " + std::to_string(row.high) + ".";
+    }
+  }
   return std::nullopt;
 }
 
 void StoreParameters(const EstimationParameters& p, bool birth_order, RunSettings* s) {
-  s->MaxDieAge = p.max_die_age;
-  s->MinFMarAge = p.min_f_mar_age;
-  s->MinMMarAge = p.min_m_mar_age;
-  s->MaxChildBearingAge = p.max_child_bearing_age;
-  s->MaxDiffHOverW = p.max_diff_h_over_w;
-  s->MaxDiffWOverH = p.max_diff_w_over_h;
-  s->AfterCushion = p.after_cushion;
-  s->CurrentYear = p.current_year;
+  for (size_t i = 0; i < kEstimationParameterCount; ++i) s->*kSettingsParameters[i] = p.*kParameterFields[i];
   s->BirthOrder = birth_order;
+}
+
+void StoreOptions(const RunOptions& o, RunSettings* s) {
+  for (size_t i = 0; i < kOptionCount; ++i) s->*kSettingsOptions[i] = o.*kOptionFields[i];
 }
 
 }  // namespace tarnix

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/options.h"
+
 namespace tarnix {
 
 inline constexpr const char* kVersionText = "TARNIX Version W4.01";
@@ -23,31 +25,6 @@ inline constexpr const char* kFamOmiTableName = "#FAMOMI#.R&D";
 inline constexpr const char* kRunLockName = "#TARNIX#.LCK";
 inline constexpr const char* kParameterTitle = "Inconsistent parameter values";
 
-// The eight estimation parameters as the Advanced Options edit them.
-struct EstimationParameters {
-  float max_die_age = 100;
-  float min_m_mar_age = 16;
-  float min_f_mar_age = 14;
-  float max_child_bearing_age = 50;
-  float max_diff_h_over_w = 45;
-  float max_diff_w_over_h = 30;
-  float after_cushion = 70;
-  float current_year = 0;
-};
-
-// The nine options Start takes from the front end.
-struct RunOptions {
-  bool halt_and_warn = true;
-  bool review_living_requested = true;
-  bool review_estimates_requested = true;
-  bool alive_file = true;
-  bool estimates_file = true;
-  bool add_estimates = true;
-  bool birth_order = false;
-  bool errors_file = true;
-  bool replace_dates = false;
-};
-
 struct RunSettings {
   std::string InGEDFile;
   std::string OutGEDFile;
@@ -59,27 +36,28 @@ struct RunSettings {
   std::string CurrentWorkFile = kWorkFile1;
   std::string NextWorkFile = kWorkFile2;
 
-  float MaxDieAge = 100;
-  float MinMMarAge = 16;
-  float MinFMarAge = 14;
-  float MaxChildBearingAge = 50;
-  float MaxDiffHOverW = 45;
-  float MaxDiffWOverH = 30;
-  float AfterCushion = 70;
-  float CurrentYear = 0;
-  float LivingYear = 0;
-  float BirthSpacing = 1.5f;
+  // The estimation parameters and the options; rows in base/options.h.
+  float MaxDieAge = DefaultOf(Parameter::kMaxDieAge);
+  float MinMMarAge = DefaultOf(Parameter::kMinMMarAge);
+  float MinFMarAge = DefaultOf(Parameter::kMinFMarAge);
+  float MaxChildBearingAge = DefaultOf(Parameter::kMaxChildBearingAge);
+  float MaxDiffHOverW = DefaultOf(Parameter::kMaxDiffHOverW);
+  float MaxDiffWOverH = DefaultOf(Parameter::kMaxDiffWOverH);
+  float AfterCushion = DefaultOf(Parameter::kAfterCushion);
+  float CurrentYear = DefaultOf(Parameter::kCurrentYear);
+  float LivingYear = DefaultOf(Parameter::kLivingYear);
+  float BirthSpacing = 1.5f;  // years between siblings, with birth order
   float LatestValidYear = 0;
 
-  bool HaltAndWarn = true;
-  bool ReviewLivingRequested = true;
-  bool ReviewEstimatesRequested = true;
-  bool AliveFile = true;
-  bool EstimatesFile = true;
-  bool AddEstimates = true;
-  bool BirthOrder = false;
-  bool ErrorsFile = true;
-  bool ReplaceDates = false;
+  bool HaltAndWarn = DefaultOf(Option::kHaltAndWarn);
+  bool ReviewLivingRequested = DefaultOf(Option::kReviewLivingRequested);
+  bool ReviewEstimatesRequested = DefaultOf(Option::kReviewEstimatesRequested);
+  bool AliveFile = DefaultOf(Option::kAliveFile);
+  bool EstimatesFile = DefaultOf(Option::kEstimatesFile);
+  bool AddEstimates = DefaultOf(Option::kAddEstimates);
+  bool BirthOrder = DefaultOf(Option::kBirthOrder);
+  bool ErrorsFile = DefaultOf(Option::kErrorsFile);
+  bool ReplaceDates = DefaultOf(Option::kReplaceDates);
 
   double ForcedLivingCount = 0;
   bool ForcedLivingPresent = false;
@@ -98,11 +76,15 @@ RunSettings DefaultRunSettings(int clock_year, const std::string& startup_folder
 // The calendar year of the system clock now.
 int ClockYear();
 
-// The three parameter checks in order; the message of the first that fails.
+// The three parameter checks in order, then each parameter of a fixed range
+// against its range; the message of the first that fails.
 std::optional<std::string> CheckParameters(const EstimationParameters& p);
 
 // Stores the parameters and the birth-order choice (after CheckParameters).
 void StoreParameters(const EstimationParameters& p, bool birth_order, RunSettings* s);
+
+// Stores the nine options as they are.
+void StoreOptions(const RunOptions& o, RunSettings* s);
 
 }  // namespace tarnix
 

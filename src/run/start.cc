@@ -16,18 +16,6 @@ bool NamesSameFile(const RunSettings& s, FileSystem* fs) {
   return fs->Exists(s.OutGEDFile) && fs->SameFile(s.OutGEDFile, s.InGEDFile);
 }
 
-void ApplyOptions(const RunOptions& o, RunSettings* s) {
-  s->HaltAndWarn = o.halt_and_warn;
-  s->ReviewLivingRequested = o.review_living_requested;
-  s->ReviewEstimatesRequested = o.review_estimates_requested;
-  s->AliveFile = o.alive_file;
-  s->EstimatesFile = o.estimates_file;
-  s->AddEstimates = o.add_estimates;
-  s->BirthOrder = o.birth_order;
-  s->ErrorsFile = o.errors_file;
-  s->ReplaceDates = o.replace_dates;
-}
-
 }  // namespace
 
 bool IsRejectedGedcomName(const std::string& path, const RunSettings& settings) {
@@ -73,7 +61,7 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
   settings->ErrorsFilePath = JoinPath(settings->SideFileFolder, kErrorsFileName);
   settings->NextWorkFile = kWorkFile2;
   settings->CurrentWorkFile = kWorkFile1;
-  ApplyOptions(request.options, settings);
+  StoreOptions(request.options, settings);
   settings->ForcedLivingCount = 0;
   settings->ForcedLivingPresent = false;
 

@@ -16,36 +16,10 @@
 namespace tarnix {
 namespace {
 
-struct ParameterList {
-  const char* name;  // the pick list's name; its labels take the same suffix
-  const char* label;
-  int first;  // entries count down from first to last
-  int last;
-  float EstimationParameters::*field;
-  const char* default_text;
-};
-
-// The current year comes last; its entries are centred on the stored year.
-constexpr int kCurrentYearList = AdvancedOptionsDialog::kParameterCount - 1;
-constexpr int kCurrentYearSpan = 100;
-
-constexpr std::array<ParameterList, AdvancedOptionsDialog::kParameterCount> kLists = {{
-    {"cboMaxDieAge", "Ma&ximum age at death for males or females:", 130, 50,
-     &EstimationParameters::max_die_age, "(100)"},
-    {"cboMinMMarAge", "Minimum marriage/&fatherhood age for males:", 35, 9,
-     &EstimationParameters::min_m_mar_age, "(16)"},
-    {"cboMinFMarAge", "Minimum marriage/&motherhood age for females:", 35, 8,
-     &EstimationParameters::min_f_mar_age, "(14)"},
-    {"cboMaxChildBearingAge", "Maximum child &bearing age for females:", 65, 30,
-     &EstimationParameters::max_child_bearing_age, "(50)"},
-    {"cboMaxDiffHOverW", "Maximum age difference if &husband older than wife:", 85, 0,
-     &EstimationParameters::max_diff_h_over_w, "(45)"},
-    {"cboMaxDiffWOverH", "Maximum age difference if &wife older than husband:", 82, 0,
-     &EstimationParameters::max_diff_w_over_h, "(30)"},
-    {"cboAfterCusion", "&Years added to dates with an \"After\" modifier:", 150, 0,
-     &EstimationParameters::after_cushion, "(70)"},
-    {"cboCurrentYear", "Curre&nt year:", 0, 0, &EstimationParameters::current_year, nullptr},
-}};
+// The parameter at position i of the window's list, which keeps the rows'
+// order.
+const ParameterRow& RowAt(int i) { return kParameterRows[static_cast<size_t>(i)]; }
+float EstimationParameters::*FieldAt(int i) { return kParameterFields[static_cast<size_t>(i)]; }
 
 QString Suffix(const char* list_name) { return QString::fromLatin1(list_name + 3); }
 
@@ -71,7 +45,7 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
     : QDialog(parent),
       settings_(settings),
       prompter_(prompter),
-      first_current_year_(static_cast<int>(settings->CurrentYear) + kCurrentYearSpan) {
+      current_year_(static_cast<int>(settings->CurrentYear)) {
   setObjectName("frmAdvancedOptions");
   setWindowTitle(QStringLiteral("Advanced Options"));
   setModal(true);
@@ -82,22 +56,22 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   grid->addWidget(PlainLabel(QStringLiteral("(Default Values)"), "lblDefaultValues", parameters), 0,
                   2);
   for (int i = 0; i < kParameterCount; ++i) {
-    const ParameterList& p = kLists[static_cast<size_t>(i)];
-    bool year = i == kCurrentYearList;
-    int first = year ? first_current_year_ : p.first;
-    int last = year ? first_current_year_ - 2 * kCurrentYearSpan : p.last;
-    QComboBox* combo = PickList(parameters, p.name, first, last);
+    const ParameterRow& row = RowAt(i);
+    QComboBox* combo =
+        PickList(parameters, row.window_list, row.High(current_year_), row.Low(current_year_));
     lists_[static_cast<size_t>(i)] = combo;
-    QLabel* label = PlainLabel(QString::fromLatin1(p.label), "lbl" + Suffix(p.name), parameters);
+    QLabel* label = PlainLabel(QString::fromLatin1(row.window_label),
+                               "lbl" + Suffix(row.window_list), parameters);
     label->setBuddy(combo);
-    QString shown = year ? QStringLiteral("(%1)").arg(static_cast<int>(settings->CurrentYear))
-                         : QString::fromLatin1(p.default_text);
+    QString shown = QStringLiteral("(%1)").arg(row.Default(current_year_));
     grid->addWidget(label, i + 1, 0);
     grid->addWidget(combo, i + 1, 1);
-    grid->addWidget(PlainLabel(shown, "lblDefault" + Suffix(p.name), parameters), i + 1, 2);
+    grid->addWidget(PlainLabel(shown, "lblDefault" + Suffix(row.window_list), parameters), i + 1,
+                    2);
   }
-  birth_order_ = new QCheckBox(QStringLiteral("Use order of birth &information."), parameters);
-  birth_order_->setObjectName("chkBirthOrder");
+  const OptionRow& order = RowOf(Option::kBirthOrder);
+  birth_order_ = new QCheckBox(QString::fromLatin1(order.window_caption), parameters);
+  birth_order_->setObjectName(order.window_box);
   auto* undo = new QPushButton(QStringLiteral("&Undo Changes"), parameters);
   undo->setObjectName("cmdUndoChanges");
   undo->setAutoDefault(false);
@@ -142,9 +116,8 @@ void AdvancedOptionsDialog::AddEstimatesChanged(bool ticked) {
 void AdvancedOptionsDialog::ShowStoredValues() {
   EstimationParameters stored = settings_->Parameters();
   for (int i = 0; i < kParameterCount; ++i) {
-    const ParameterList& p = kLists[static_cast<size_t>(i)];
-    int first = i == kCurrentYearList ? first_current_year_ : p.first;
-    lists_[static_cast<size_t>(i)]->setCurrentIndex(first - static_cast<int>(stored.*p.field));
+    int first = RowAt(i).High(current_year_);
+    lists_[static_cast<size_t>(i)]->setCurrentIndex(first - static_cast<int>(stored.*FieldAt(i)));
   }
   birth_order_->setChecked(settings_->BirthOrder);
 }
@@ -167,8 +140,7 @@ void AdvancedOptionsDialog::closeEvent(QCloseEvent* event) {
 EstimationParameters AdvancedOptionsDialog::Selected() const {
   EstimationParameters chosen;
   for (int i = 0; i < kParameterCount; ++i) {
-    chosen.*kLists[static_cast<size_t>(i)].field =
-        lists_[static_cast<size_t>(i)]->currentText().toFloat();
+    chosen.*FieldAt(i) = lists_[static_cast<size_t>(i)]->currentText().toFloat();
   }
   return chosen;
 }

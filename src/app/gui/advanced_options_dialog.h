@@ -22,7 +22,7 @@ class Prompter;
 class AdvancedOptionsDialog : public QDialog {
   Q_OBJECT
  public:
-  static constexpr int kParameterCount = 8;
+  static constexpr int kParameterCount = static_cast<int>(kEstimationParameterCount);
 
   // Loads the dialog from the stored settings. add_estimates_ticked: the
   // main window's chkAddEstimates (chkBirthOrder is enabled only while it is
@@ -57,7 +57,7 @@ class AdvancedOptionsDialog : public QDialog {
 
   RunSettings* settings_;
   Prompter* prompter_;
-  int first_current_year_;
+  int current_year_;  // the stored current year at loading: the year list centres on it
   std::array<QComboBox*, kParameterCount> lists_{};
   QCheckBox* birth_order_;
   ForcedLivingBox* forced_living_;

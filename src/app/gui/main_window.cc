@@ -31,8 +31,13 @@ constexpr const char* kGedcomFilter = "GEDCOM Files (*.ged)|*.ged|All Files (*.*
 constexpr const char* kInputPrefix = "Input GEDCOM: ";
 constexpr const char* kOutputPrefix = "Output GEDCOM: ";
 constexpr const char* kNotSpecified = "(not specified)";
-constexpr int kYearsAhead = 101;
-constexpr int kYearsBack = 200;
+// The option boxes from top to bottom; the birth order is in the Advanced
+// Options.
+constexpr Option kWindowOptionOrder[] = {
+    Option::kHaltAndWarn,   Option::kErrorsFile,    Option::kReviewLivingRequested,
+    Option::kAliveFile,     Option::kAddEstimates,  Option::kReviewEstimatesRequested,
+    Option::kEstimatesFile, Option::kReplaceDates,
+};
 
 // A label for a path: a long path is shortened in the middle on screen (the
 // whole of it is in the tool tip) instead of widening the window.
@@ -70,6 +75,13 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   auto* button = new QPushButton(QString::fromLatin1(caption), parent);
   button->setObjectName(name);
   return button;
+}
+
+QLabel* BuildDescription(QWidget* parent) {
+  auto* description = new QLabel(QString::fromLatin1(kDescription), parent);
+  description->setObjectName("lblDescription");
+  description->setWordWrap(true);
+  return description;
 }
 
 std::string RejectionMessage(const char* which) {
@@ -112,17 +124,34 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
 
   controls_ = new QWidget(this);
   controls_->setObjectName("controls");
+  auto* controls_layout = new QVBoxLayout(controls_);
+  controls_layout->setContentsMargins(0, 0, 0, 0);
+  controls_layout->addWidget(BuildTitle());
+  controls_layout->addWidget(BuildDescription(controls_));
+  controls_layout->addWidget(BuildRequired());
+  controls_layout->addWidget(BuildOptional());
+  controls_layout->addLayout(BuildButtons());
 
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(controls_);
+  BuildProgress();
+  layout->addWidget(progress_caption_);
+  layout->addWidget(progress_bar_);
+
+  ui_ = std::make_unique<QtRunUi>(this, progress_caption_, progress_bar_, prompter_);
+}
+
+QWidget* MainWindow::BuildTitle() {
   auto* version = new QLabel(QString::fromLatin1(kVersionText), controls_);
   version->setObjectName("lblVersion");
   QFont title_font = version->font();
   title_font.setBold(true);
   title_font.setPointSizeF(title_font.pointSizeF() * 1.3);
   version->setFont(title_font);
-  auto* description = new QLabel(QString::fromLatin1(kDescription), controls_);
-  description->setObjectName("lblDescription");
-  description->setWordWrap(true);
+  return version;
+}
 
+QWidget* MainWindow::BuildRequired() {
   auto* required = new QGroupBox(QStringLiteral("Required"), controls_);
   required->setObjectName("fraRequired");
   auto* in_button = Button(required, "cmdInGEDFile", "Specify &Input GEDCOM Filename");
@@ -139,55 +168,43 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   files->setColumnStretch(1, 1);
   connect(in_button, &QPushButton::clicked, this, &MainWindow::ChooseInputFile);
   connect(out_button, &QPushButton::clicked, this, &MainWindow::ChooseOutputFile);
+  return required;
+}
 
+QWidget* MainWindow::BuildOptional() {
   auto* optional = new QGroupBox(QStringLiteral("Optional"), controls_);
   optional->setObjectName("fraOptional");
+  const ParameterRow& year_row = RowOf(Parameter::kLivingYear);
+  const int clock_year = settings_->clock_year;
   living_year_ = new QComboBox(optional);
-  living_year_->setObjectName("cboLivingYear");
-  int clock_year = settings_->clock_year;
-  for (int year = clock_year + kYearsAhead; year >= clock_year - kYearsBack; --year) {
+  living_year_->setObjectName(year_row.window_list);
+  for (int year = year_row.High(clock_year); year >= year_row.Low(clock_year); --year) {
     living_year_->addItem(QString::number(year));
   }
-  living_year_->setCurrentIndex(kYearsAhead);
-  auto* year_label = new QLabel(
-      QStringLiteral("Regard persons as \"Living\" if alive during or after this &year:"),
-      optional);
+  living_year_->setCurrentIndex(year_row.High(clock_year) - year_row.Default(clock_year));
+  auto* year_label = new QLabel(QString::fromLatin1(year_row.window_label), optional);
   year_label->setObjectName("lblLivingYear");
   year_label->setTextFormat(Qt::PlainText);
   year_label->setBuddy(living_year_);
-  halt_and_warn_ = OptionBox(optional, "chkHaltAndWarn",
-                             "Halt and &warn when inconsistent dates are detected.", true);
-  errors_file_ = OptionBox(optional, "chkErrorsFile",
-                           "Write detected date i&nconsistencies to file \"Tnxerror.log\".", true);
-  review_living_ =
-      OptionBox(optional, "chkReviewLivingRequested",
-                "After analysis, display the list of &living persons for review.", true);
-  alive_file_ = OptionBox(optional, "chkAliveFile",
-                          "Write the list of living &persons to file \"Tnxalive.txt\".", true);
-  add_estimates_ =
-      OptionBox(optional, "chkAddEstimates",
-                "Add &estimated birth dates to all persons without a birth date.", true);
-  review_estimates_ =
-      OptionBox(optional, "chkReviewEstimatesRequested",
-                "After analysis, display the estimated &birth dates for review.", true);
-  estimates_file_ = OptionBox(optional, "chkEstimatesFile",
-                              "Write the estimated &dates to file \"Tnxdates.txt\".", true);
-  replace_dates_ = OptionBox(optional, "chkReplaceDates",
-                             "&Replace existing birth date ranges with TARNIX's estimates.", false);
-  remembered_ = {review_estimates_->isChecked(), estimates_file_->isChecked(),
-                 replace_dates_->isChecked()};
-  connect(add_estimates_, &QCheckBox::toggled, this, &MainWindow::AddEstimatesChanged);
-  auto* year_row = new QHBoxLayout;
-  year_row->addWidget(year_label);
-  year_row->addWidget(living_year_);
-  year_row->addStretch(1);
+  auto* year_line = new QHBoxLayout;
+  year_line->addWidget(year_label);
+  year_line->addWidget(living_year_);
+  year_line->addStretch(1);
   auto* options = new QVBoxLayout(optional);
-  options->addLayout(year_row);
-  for (QCheckBox* box : {halt_and_warn_, errors_file_, review_living_, alive_file_, add_estimates_,
-                         review_estimates_, estimates_file_, replace_dates_}) {
+  options->addLayout(year_line);
+  for (Option which : kWindowOptionOrder) {
+    const OptionRow& row = RowOf(which);
+    QCheckBox* box = OptionBox(optional, row.window_box, row.window_caption, row.default_value);
+    boxes_[static_cast<size_t>(which)] = box;
     options->addWidget(box);
   }
+  for (size_t i = 0; i < kOptionCount; ++i) remembered_[i] = boxes_[i] && boxes_[i]->isChecked();
+  connect(Box(Option::kAddEstimates), &QCheckBox::toggled, this,
+          &MainWindow::AddEstimatesChanged);
+  return optional;
+}
 
+QLayout* MainWindow::BuildButtons() {
   auto* advanced = Button(controls_, "cmdAdvancedOptions", "&Advanced Options...");
   auto* start = Button(controls_, "cmdStart", "&Start");
   auto* close_button = Button(controls_, "cmdCancel", "&Close");
@@ -199,15 +216,10 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   buttons->addStretch(1);
   buttons->addWidget(start);
   buttons->addWidget(close_button);
+  return buttons;
+}
 
-  auto* controls_layout = new QVBoxLayout(controls_);
-  controls_layout->setContentsMargins(0, 0, 0, 0);
-  controls_layout->addWidget(version);
-  controls_layout->addWidget(description);
-  controls_layout->addWidget(required);
-  controls_layout->addWidget(optional);
-  controls_layout->addLayout(buttons);
-
+void MainWindow::BuildProgress() {
   progress_caption_ = new QLabel(QStringLiteral("Progress"), this);
   progress_caption_->setObjectName("lblProgress");
   progress_caption_->setTextFormat(Qt::PlainText);
@@ -216,13 +228,6 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   progress_bar_->setRange(0, 100);
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(controls_);
-  layout->addWidget(progress_caption_);
-  layout->addWidget(progress_bar_);
-
-  ui_ = std::make_unique<QtRunUi>(this, progress_caption_, progress_bar_, prompter_);
 }
 
 MainWindow::~MainWindow() = default;
@@ -233,8 +238,8 @@ AdvancedOptionsDialog* MainWindow::advanced_options() const { return advanced_; 
 
 AdvancedOptionsDialog* MainWindow::LoadAdvancedOptions() {
   if (!advanced_) {
-    advanced_ =
-        new AdvancedOptionsDialog(settings_, fs_, prompter_, add_estimates_->isChecked(), this);
+    advanced_ = new AdvancedOptionsDialog(settings_, fs_, prompter_,
+                                          Box(Option::kAddEstimates)->isChecked(), this);
     connect(advanced_, &AdvancedOptionsDialog::discarded, this,
             &MainWindow::DiscardAdvancedOptions);
   }
@@ -297,15 +302,16 @@ void MainWindow::ChooseOutputFile() {
 
 void MainWindow::AddEstimatesChanged(bool ticked) {
   AdvancedOptionsDialog* advanced = LoadAdvancedOptions();
-  std::array<QCheckBox*, 3> dependents = {review_estimates_, estimates_file_, replace_dates_};
-  for (size_t i = 0; i < dependents.size(); ++i) {
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    QCheckBox* dependent = boxes_[i];
+    if (!dependent || kOptionRows[i].needs != Needs::kEstimates) continue;
     if (ticked) {
-      dependents[i]->setEnabled(true);
-      dependents[i]->setChecked(remembered_[i]);
+      dependent->setEnabled(true);
+      dependent->setChecked(remembered_[i]);
     } else {
-      remembered_[i] = dependents[i]->isChecked();
-      dependents[i]->setChecked(false);
-      dependents[i]->setEnabled(false);
+      remembered_[i] = dependent->isChecked();
+      dependent->setChecked(false);
+      dependent->setEnabled(false);
     }
   }
   advanced->AddEstimatesChanged(ticked);
@@ -313,15 +319,11 @@ void MainWindow::AddEstimatesChanged(bool ticked) {
 
 RunOptions MainWindow::ReadOptions(const AdvancedOptionsDialog& advanced) const {
   RunOptions o;
-  o.halt_and_warn = halt_and_warn_->isChecked();
-  o.review_living_requested = review_living_->isChecked();
-  o.review_estimates_requested = review_estimates_->isChecked();
-  o.alive_file = alive_file_->isChecked();
-  o.estimates_file = estimates_file_->isChecked();
-  o.add_estimates = add_estimates_->isChecked();
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (boxes_[i]) o.*kOptionFields[i] = boxes_[i]->isChecked();
+  }
   o.birth_order = advanced.birth_order_ticked();
-  o.errors_file = errors_file_->isChecked();
-  o.replace_dates = replace_dates_->isChecked();
+  ApplyOptionDependencies(&o);
   return o;
 }
 

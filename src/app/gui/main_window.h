@@ -16,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QProgressBar;
 
 namespace tarnix {
@@ -51,6 +52,13 @@ class MainWindow : public QWidget {
  private:
   class RunScope;
 
+  QWidget* BuildTitle();
+  QWidget* BuildRequired();
+  QWidget* BuildOptional();
+  QLayout* BuildButtons();
+  void BuildProgress();
+  QCheckBox* Box(Option which) const { return boxes_[static_cast<size_t>(which)]; }
+
   void AddEstimatesChanged(bool ticked);
   RunOptions ReadOptions(const AdvancedOptionsDialog& advanced) const;
   void DiscardAdvancedOptions();
@@ -65,16 +73,11 @@ class MainWindow : public QWidget {
   QLabel* input_label_;
   QLabel* output_label_;
   QComboBox* living_year_;
-  QCheckBox* halt_and_warn_;
-  QCheckBox* errors_file_;
-  QCheckBox* review_living_;
-  QCheckBox* alive_file_;
-  QCheckBox* add_estimates_;
-  QCheckBox* review_estimates_;
-  QCheckBox* estimates_file_;
-  QCheckBox* replace_dates_;
+  // The option boxes by Option; null for the birth order, which is in the
+  // Advanced Options.
+  std::array<QCheckBox*, kOptionCount> boxes_{};
   // States of the boxes that follow chkAddEstimates, kept while it is clear.
-  std::array<bool, 3> remembered_{};
+  std::array<bool, kOptionCount> remembered_{};
   QLabel* progress_caption_;
   QProgressBar* progress_bar_;
   FileChooser input_chooser_;
