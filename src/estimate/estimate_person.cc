@@ -13,15 +13,6 @@
 namespace tarnix {
 namespace {
 
-// Character code of the first character of the sex code, 0 when empty.
-int FirstCode(const PersonWorkRecord& p) {
-  return p.SexCode.empty() ? 0 : static_cast<unsigned char>(p.SexCode.front());
-}
-
-bool WantsEstimate(const PersonWorkRecord& p) {
-  return !p.SexCode.empty() && p.SexCode.back() == 'e';
-}
-
 // The range is worked on only while something about the birth is open.
 bool IsOpen(const PersonWorkRecord& p) {
   return p.BirthAfter != 0 || p.DeathAfter != 0 || p.BirthFloor < p.BirthHigh;
@@ -110,12 +101,12 @@ void KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p, LineWriter* next) {
   RunState& state = ctx->state;
   float living_year = ctx->settings.LivingYear;
   bool settled = state.PassNumber >= state.DropAfterPass || !(p.BirthFloor < p.BirthHigh);
-  if (settled && !WantsEstimate(p) && living_year > p.DeathYear && FirstCode(p) < 96) return;
+  if (settled && !p.EstimateWanted && living_year > p.DeathYear && !p.ForcedLiving) return;
   WritePersonWorkRecord(p, next);
   state.PersonRecordCount += 1;
-  if (!(p.DeathYear < living_year) || FirstCode(p) > 96) {
+  if (!(p.DeathYear < living_year) || p.ForcedLiving) {
     state.LivingCount += 1;
-  } else if (WantsEstimate(p)) {
+  } else if (p.EstimateWanted) {
     state.EstimatedCount += 1;
   }
 }

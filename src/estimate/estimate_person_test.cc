@@ -61,7 +61,7 @@ class Turn {
 TEST(EstimatePersonTest, PinnedBirthIsNotWorkedOn) {
   Turn t;
   Scene& s_ = t.s_;
-  s_.person.SexCode = "Me";
+  DecodeSexCode("Me", &s_.person);
   t.SetOwn(1850, 1850, 1850, 2050);
   t.MotherDied(1800);  // would lower the birth if the range were worked on
   t.Run();
@@ -250,7 +250,7 @@ TEST(KeepOrDropTest, SettledDeadPersonsWithoutMarkersLeave) {
     Turn t;
     t.s_.settings.AddEstimates = c.estimates;
     t.s_.state.PassNumber = c.pass;
-    t.s_.person.SexCode = c.sex;
+    DecodeSexCode(c.sex, &t.s_.person);
     t.SetOwn(c.floor, c.floor, 1850, c.death);
     t.Run();
     EXPECT_EQ(t.Written(), c.written);
@@ -289,7 +289,9 @@ TEST(ParentAgeProfileTest, BySexLetter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sex);
-    ParentAgeProfile p = ProfileForSex(c.sex, s, l);
+    PersonWorkRecord person;
+    DecodeSexCode(c.sex, &person);
+    ParentAgeProfile p = ProfileForSex(person.Sex, s, l);
     EXPECT_EQ(p.OwnMinParentAge, c.own_min);
     EXPECT_EQ(p.SpouseMinParentAge, c.spouse_min);
     EXPECT_EQ(p.OwnMaxParentAge, c.own_max);

@@ -61,7 +61,7 @@ struct Scene {
     state.PassNumber = 1;
     // An open birth between 1700 and 1900, death 2000: wide enough for a
     // relative's bound to bind or not.
-    person.SexCode = "M";
+    DecodeSexCode("M", &person);
     person.Name = "John /Doe/";
     person.XrefId = MakeXrefKey("I1");
     person.BirthFloor = person.BirthLow = 1700;

@@ -29,7 +29,7 @@ class EstimationPassTest : public ::testing::Test {
                           const std::vector<const char*>& families) {
     s_.Add(r);
     PersonWorkRecord p;
-    p.SexCode = "M";
+    DecodeSexCode("M", &p);
     p.Name = std::string("Person ") + id;
     p.XrefId = r.XrefId;
     p.BirthHigh = r.BirthHigh;

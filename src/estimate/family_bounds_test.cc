@@ -60,7 +60,7 @@ TEST(OwnFamilyBoundsTest, OwnDeathAndChildrenInFirstPass) {
        1989, 1700, false, {}},
       {"a woman: less 14",
        [](Scene& s) {
-         s.person.SexCode = "F";
+         DecodeSexCode("F", &s.person);
          s.person.BirthHigh = 2005;
          s.person.DeathYear = 2105;
          s.Family("F1", NoMarriage(), 0, {});
@@ -150,7 +150,7 @@ TEST(OwnFamilyBoundsTest, Spouse) {
        1900, 1700, false, {}},
       {"a woman whose husband died: his children count, one posthumous year",
        [](Scene& s) {
-         s.person.SexCode = "F";
+         DecodeSexCode("F", &s.person);
          s.Family("F1", NoMarriage(), s.Add(Dates("I2", kNone, 2005, 1890)),
                   {s.Unknown("I3"), s.Unknown("I4")}, 45);
        },
@@ -260,7 +260,7 @@ TEST(OwnFamilyBoundsTest, ChildrenUnordered) {
        1900, 1700, false, {"I2 died 1950 while child I3 born in or after 1952."}},
       {"a child born after its father's death is possible for a woman",
        [](Scene& s) {
-         s.person.SexCode = "F";
+         DecodeSexCode("F", &s.person);
          s.Family("F1", NoMarriage(), s.Add(Dates("I2", kNone, 2005, 1890)),
                   {s.Add(Dates("I3", 1891, 1891, 2105))}, 45);
        },

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "base/ascii.h"
 #include "estimate/work_record.h"
 #include "base/run_context.h"
 #include "base/run_settings.h"
@@ -40,9 +39,7 @@ EstimationLimits ComputeEstimationLimits(const RunSettings& s) {
   return l;
 }
 
-ParentAgeProfile ProfileForSex(std::string_view sex_code, const RunSettings& s,
-                               const EstimationLimits& l) {
-  char letter = sex_code.empty() ? ' ' : UpperAscii(sex_code.front());
+ParentAgeProfile ProfileForSex(char letter, const RunSettings& s, const EstimationLimits& l) {
   ParentAgeProfile p;
   if (letter == 'M') {
     p.OwnMinParentAge = s.MinMMarAge;
@@ -77,7 +74,7 @@ void StartTurn(PersonTurn* turn) {
   r.Upper = r.UpperStart;
   r.Lower = p.BirthLow;
   r.Conflict = false;
-  turn->profile = ProfileForSex(p.SexCode, settings, *turn->limits);
+  turn->profile = ProfileForSex(p.Sex, settings, *turn->limits);
   ReportedPerson& shown = turn->reported;
   shown.XrefId = p.XrefId;
   shown.Name = p.Name;

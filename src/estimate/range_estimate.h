@@ -52,9 +52,9 @@ struct ParentAgeProfile {
   float SpousePosthumousYears = 0;
 };
 
-// sex_code is the person's SexCode; its first character, upper-cased, picks
-// the profile ("M", "F", anything else).
-ParentAgeProfile ProfileForSex(std::string_view sex_code, const RunSettings& settings,
+// The person's sex letter (upper case) picks the profile: 'M', 'F', anything
+// else.
+ParentAgeProfile ProfileForSex(char sex, const RunSettings& settings,
                                const EstimationLimits& limits);
 
 struct RangeEstimate {

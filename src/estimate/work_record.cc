@@ -193,7 +193,7 @@ class RecordParser {
 bool ReadHeaderLine(RecordParser* p, PersonWorkRecord* r) {
   Fields f;
   if (!p->Values(9, &f)) return false;
-  r->SexCode.assign(f.item[0]);
+  DecodeSexCode(f.item[0], r);
   p->Year(f.item[1], &r->BirthHigh);
   p->Flag(f.item[2], &r->BirthAfter);
   p->Year(f.item[3], &r->DeathYear);
@@ -247,6 +247,20 @@ bool ReadParent(RecordParser* p, PersonLinks* links) {
 
 }  // namespace
 
+std::string EncodeSexCode(const PersonWorkRecord& r) {
+  std::string code(1, r.ForcedLiving ? LowerAscii(r.Sex) : r.Sex);
+  if (r.EstimateWanted) code += 'e';
+  return code;
+}
+
+void DecodeSexCode(std::string_view code, PersonWorkRecord* r) {
+  code = TrimBlanks(code);
+  char first = code.empty() ? 'U' : code.front();
+  r->ForcedLiving = first >= 'a' && first <= 'z';
+  r->Sex = UpperAscii(first);
+  r->EstimateWanted = code.size() >= 2 && code.back() == 'e';
+}
+
 size_t FormatWorkNumber(float value, char* buf) {
   auto r = std::to_chars(buf, buf + 32, value);
   return static_cast<size_t>(r.ptr - buf);
@@ -257,7 +271,7 @@ bool ParseWorkNumber(std::string_view text, double* value) { return ParseFloatin
 
 void WritePersonWorkRecord(const PersonWorkRecord& r, LineWriter* out) {
   NumberLine header;
-  header.Text(r.SexCode);
+  header.Text(EncodeSexCode(r));
   header.Year(r.BirthHigh);
   header.Whole(r.BirthAfter);
   header.Year(r.DeathYear);

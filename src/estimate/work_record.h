@@ -2,7 +2,7 @@
 // ("#ALIVE1#.$EQ", "#ALIVE2#.$EQ"), and its text layout.
 //
 // A record is a run of CR LF lines:
-//   header      SexCode,BirthHigh,BirthAfter,DeathYear,DeathAfter,BirthFloor,
+//   header      sex code,BirthHigh,BirthAfter,DeathYear,DeathAfter,BirthFloor,
 //               BirthBefore,BirthLow,FamilyCount
 //   Name        the name text
 //   XrefId      20 characters
@@ -87,11 +87,11 @@ struct PersonLinks {
 };
 
 struct PersonWorkRecord {
-  // Header line.
-  // Sex letter ("M", "F", "U", ...); the whole code in lower case marks a person
-  // on the forced-living list; a trailing "e" marks a wanted estimated birth.
-  // Never holds a comma or a line break.
-  std::string SexCode = "U";
+  // Header line. The first three fields are one sex code in the file (see
+  // EncodeSexCode).
+  char Sex = 'U';               // the sex letter, upper case ('M', 'F', 'U', ...)
+  bool ForcedLiving = false;    // on the forced-living list
+  bool EstimateWanted = false;  // an estimated birth date is wanted
   float BirthHigh = 0;
   int16_t BirthAfter = 0;
   float DeathYear = 0;
@@ -110,6 +110,14 @@ struct PersonWorkRecord {
   bool HasLinks = false;
   PersonLinks Links;  // meaningful only with HasLinks
 };
+
+// The sex code of the work file: the sex letter, then "e" when an estimate
+// is wanted, the whole in lower case for a forced-living person ("M", "Fe",
+// "m", "ue").
+std::string EncodeSexCode(const PersonWorkRecord& record);
+// Sets Sex, ForcedLiving and EstimateWanted from a sex code (blanks around
+// it ignored; an empty code is "U").
+void DecodeSexCode(std::string_view code, PersonWorkRecord* record);
 
 enum class WorkRecordLayout {
   kIdsOnly,    // the extraction pass's file: no slot data, no parent line

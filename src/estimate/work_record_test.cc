@@ -39,7 +39,7 @@ class WorkRecordTest : public ::testing::Test {
 
 PersonWorkRecord FirstPassRecord() {
   PersonWorkRecord r;
-  r.SexCode = "Me";
+  DecodeSexCode("Me", &r);
   r.BirthHigh = 2005;
   r.BirthAfter = 0;
   r.DeathYear = 2105;
@@ -88,7 +88,9 @@ PersonWorkRecord LinkedRecord() {
 }
 
 void ExpectSame(const PersonWorkRecord& a, const PersonWorkRecord& b) {
-  EXPECT_EQ(a.SexCode, b.SexCode);
+  EXPECT_EQ(a.Sex, b.Sex);
+  EXPECT_EQ(a.ForcedLiving, b.ForcedLiving);
+  EXPECT_EQ(a.EstimateWanted, b.EstimateWanted);
   EXPECT_EQ(a.BirthHigh, b.BirthHigh);
   EXPECT_EQ(a.BirthAfter, b.BirthAfter);
   EXPECT_EQ(a.DeathYear, b.DeathYear);
@@ -235,7 +237,7 @@ TEST_F(WorkRecordTest, ReadsForeignNumberFormsInARecord) {
       "+7,-1,0,0,0,0,0,0,0\r\n");
   PersonWorkRecord r;
   ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).ok());
-  EXPECT_EQ(r.SexCode, "U ");
+  EXPECT_EQ(EncodeSexCode(r), "U");  // blanks around the code are dropped
   EXPECT_EQ(r.BirthHigh, 1850);
   EXPECT_EQ(r.DeathYear, 1950);
   EXPECT_EQ(r.BirthFloor, -1e9f);
@@ -272,6 +274,33 @@ TEST_F(WorkRecordTest, DamagedRecordsAreIoErrors) {
       "                  F1\r\n1,0,0,0,0,0,30,0\r\n7,0,0,0,0,0,0,0,0\r\n");
   PersonWorkRecord r;
   EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).IsIoError());
+}
+
+}  // namespace
+}  // namespace tarnix
+
+namespace tarnix {
+namespace {
+
+TEST(SexCodeTest, TypedFieldsAndTheirTextRoundTrip) {
+  struct Case {
+    const char* code;
+    char sex;
+    bool forced, wanted;
+  };
+  const Case cases[] = {
+      {"M", 'M', false, false}, {"Fe", 'F', false, true}, {"m", 'M', true, false},
+      {"ue", 'U', true, true},  {"E", 'E', false, false}, {"e", 'E', true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    PersonWorkRecord r;
+    DecodeSexCode(c.code, &r);
+    EXPECT_EQ(r.Sex, c.sex);
+    EXPECT_EQ(r.ForcedLiving, c.forced);
+    EXPECT_EQ(r.EstimateWanted, c.wanted);
+    EXPECT_EQ(EncodeSexCode(r), c.code);
+  }
 }
 
 }  // namespace

@@ -101,7 +101,9 @@ IndiRecord IndiRecordOf(const XrefKey& key, const PersonDateSummary& sum) {
 // Working values of one individual.
 struct Individual {
   XrefKey key = kBlankKey;
-  std::string sex_code;
+  char sex = 'U';
+  bool estimate_wanted = false;
+  bool forced_living = false;
   std::string name;
   XrefKey parent_family = kBlankKey;
   std::array<XrefKey, kMaxSpouseFamilies> families{};
@@ -112,7 +114,8 @@ struct Individual {
 
   void Start(const XrefKey& k) {
     key = k;
-    sex_code.assign(1, 'U');
+    sex = 'U';
+    estimate_wanted = forced_living = false;
     name.assign(2, '/');
     parent_family = kBlankKey;
     family_count = 0;
@@ -308,7 +311,7 @@ Status ExtractionPass::IndiLevel1() {
       break;
     case kSex:
       if (tokens_.Count < 3) return Fail();
-      if (p.sex_code == "U") p.sex_code.assign(1, SexLetterOf(tokens_.Field(3)));
+      if (p.sex == 'U') p.sex = SexLetterOf(tokens_.Field(3));
       break;
     case kBirt:
     case kBarm:
@@ -415,14 +418,16 @@ Status ExtractionPass::EndIndividual() {
 }
 
 // Of interest: a birth not pinned to one year, a death (actual or projected)
-// not before the living year, or a place on the forced-living list. Adds the
-// estimate mark and the forced-living mark to the sex code.
+// not before the living year, or a place on the forced-living list. Marks
+// the person as wanting an estimate and as forced living.
 Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_interest) {
   const RunSettings& set = ctx_->settings;
   Individual& p = person_;
   if (sum.BirthHigh > sum.BirthFloor || sum.BirthAfter) {
     *of_interest = true;
-    if (set.AddEstimates && (set.ReplaceDates || p.dates.BirthDate.Invalid)) p.sex_code += 'e';
+    if (set.AddEstimates && (set.ReplaceDates || p.dates.BirthDate.Invalid)) {
+      p.estimate_wanted = true;
+    }
   } else if (sum.DeathAfter) {
     *of_interest = set.LivingYear <= sum.DeathYear + set.AfterCushion;
   } else {
@@ -432,7 +437,7 @@ Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_int
   Status s = IsForcedLiving(&forced);
   if (forced) {
     *of_interest = true;
-    p.sex_code = LowerAsciiText(p.sex_code);
+    p.forced_living = true;
   }
   return s;
 }
@@ -440,7 +445,9 @@ Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_int
 void ExtractionPass::WriteWorkRecord(const PersonDateSummary& sum) {
   const Individual& p = person_;
   PersonWorkRecord& r = work_record_;
-  r.SexCode = p.sex_code;
+  r.Sex = p.sex;
+  r.ForcedLiving = p.forced_living;
+  r.EstimateWanted = p.estimate_wanted;
   r.BirthHigh = sum.BirthHigh;
   r.BirthAfter = Flag(sum.BirthAfter);
   r.DeathYear = sum.DeathYear;

@@ -386,7 +386,7 @@ TEST_F(FirstPassTest, NameAndSexRules) {
     auto recs = WorkRecords();
     ASSERT_EQ(recs.size(), 1u);
     EXPECT_EQ(recs[0].Name, c.name) << c.lines[0];
-    EXPECT_EQ(recs[0].SexCode, c.sex) << c.lines[0];
+    EXPECT_EQ(EncodeSexCode(recs[0]), c.sex) << c.lines[0];
   }
 }
 
@@ -424,7 +424,7 @@ TEST_F(FirstPassTest, WhoEntersTheWorkFile) {
       EXPECT_TRUE(recs.empty()) << c.what;
     } else {
       ASSERT_EQ(recs.size(), 1u) << c.what;
-      EXPECT_EQ(recs[0].SexCode, c.sex_code) << c.what;
+      EXPECT_EQ(EncodeSexCode(recs[0]), c.sex_code) << c.what;
     }
   }
 }
@@ -434,7 +434,7 @@ TEST_F(FirstPassTest, WithoutEstimatesNoMarkIsAdded) {
   ASSERT_TRUE(Run(Ged({"0 @I1@ INDI", "1 SEX F"})).ok());
   auto recs = WorkRecords();
   ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(recs[0].SexCode, "F");
+  EXPECT_EQ(EncodeSexCode(recs[0]), "F");
 }
 
 TEST_F(FirstPassTest, ForcedLivingPersonsAreMarkedInLowerCase) {
@@ -446,9 +446,9 @@ TEST_F(FirstPassTest, ForcedLivingPersonsAreMarkedInLowerCase) {
                   .ok());
   auto recs = WorkRecords();
   ASSERT_EQ(recs.size(), 3u);
-  EXPECT_EQ(recs[0].SexCode, "m");
-  EXPECT_EQ(recs[1].SexCode, "me");
-  EXPECT_EQ(recs[2].SexCode, "ue");
+  EXPECT_EQ(EncodeSexCode(recs[0]), "m");
+  EXPECT_EQ(EncodeSexCode(recs[1]), "me");
+  EXPECT_EQ(EncodeSexCode(recs[2]), "ue");
   EXPECT_EQ(KeyId(recs[2].XrefId), "I4");
 }
 
@@ -618,7 +618,7 @@ TEST_F(FirstPassTest, TypedYearsReachTheTablesAndTheLogKeepsTheDerivedOnes) {
   // Pinned birth, death after 1900: living in 1960 unless 1900 + 70 < 1960.
   auto recs = WorkRecords();
   ASSERT_EQ(recs.size(), 1u);
-  EXPECT_EQ(recs[0].SexCode, "U");
+  EXPECT_EQ(EncodeSexCode(recs[0]), "U");
   ASSERT_TRUE(log_->Close().ok());
   EXPECT_EQ(fs_.GetFile(kLog),
             "I1 Ann /Lee/ has birth 1900 and death 1850.\r\n"

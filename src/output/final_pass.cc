@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "base/ascii.h"
 #include "estimate/range_estimate.h"
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
@@ -17,15 +16,7 @@
 namespace tarnix {
 namespace {
 
-// A SexCode whose first character is lower case (code 96 or more) marks a
-// person on the forced-living list.
-constexpr unsigned char kForcedMarkFrom = 96;
-
 std::string CountText(double n) { return FloorText(n); }
-
-bool IsForced(const PersonWorkRecord& r) {
-  return !r.SexCode.empty() && static_cast<unsigned char>(r.SexCode.front()) >= kForcedMarkFrom;
-}
 
 // Below this, BirthLow is the "no lowest year" value, perhaps shifted a
 // little by bounds added to it; real years never come near.
@@ -36,12 +27,12 @@ constexpr float kUnboundedLow = kNoYearLow / 2;
 // beyond every possible death) would publish "BET -1000000000 AND ...", so
 // such a person gets no estimate.
 bool HasEstimateMark(const PersonWorkRecord& r) {
-  return !r.SexCode.empty() && r.SexCode.back() == 'e' && r.BirthHigh + kCrossingAllowance > r.BirthLow &&
+  return r.EstimateWanted && r.BirthHigh + kCrossingAllowance > r.BirthLow &&
          r.BirthLow > kUnboundedLow;
 }
 
 std::string SexLetter(const PersonWorkRecord& r) {
-  return std::string(1, r.SexCode.empty() ? ' ' : UpperAscii(r.SexCode.front()));
+  return std::string(1, r.Sex);
 }
 
 std::string BirthQualifier(const PersonWorkRecord& r) {
@@ -120,7 +111,7 @@ Status FinalPass::Run(GedcomLineReader* current) {
 }
 
 Status FinalPass::Decide(const PersonWorkRecord& r) {
-  if (IsForced(r) || r.DeathYear >= ctx_.settings.LivingYear) return RemoveAsLiving(r);
+  if (r.ForcedLiving || r.DeathYear >= ctx_.settings.LivingYear) return RemoveAsLiving(r);
   if (HasEstimateMark(r)) return GiveEstimate(r);
   return Status::Ok();
 }

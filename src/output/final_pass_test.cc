@@ -42,7 +42,7 @@ class FinalPassTest : public ::testing::Test {
   PersonWorkRecord& AddPerson(const char* id, const char* sex, float low, float high,
                               float death) {
     PersonWorkRecord r;
-    r.SexCode = sex;
+    DecodeSexCode(sex, &r);
     r.BirthLow = r.BirthFloor = low;
     r.BirthHigh = high;
     r.DeathYear = death;
