@@ -50,6 +50,29 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   setWindowTitle(QStringLiteral("Advanced Options"));
   setModal(true);
 
+  QWidget* parameters = BuildParameters();
+  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
+  ok->setObjectName("cmdOK");
+  ok->setAutoDefault(false);
+  connect(ok, &QPushButton::clicked, this, &AdvancedOptionsDialog::Ok);
+
+  forced_living_ = new ForcedLivingBox(fs, prompter, this);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(parameters, 1);
+  auto* side = new QVBoxLayout;
+  side->addWidget(ok);
+  side->addStretch(1);
+  top->addLayout(side);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(forced_living_);
+
+  ShowStoredValues();
+  birth_order_->setEnabled(!add_estimates_ticked);
+}
+
+QWidget* AdvancedOptionsDialog::BuildParameters() {
   auto* parameters = new QGroupBox(QStringLiteral("Date estimation parameters"), this);
   parameters->setObjectName("fraParameters");
   auto* grid = new QGridLayout(parameters);
@@ -79,26 +102,7 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   grid->addWidget(birth_order_, kParameterCount + 1, 0, 1, 2);
   grid->addWidget(undo, kParameterCount + 1, 2);
   grid->setColumnStretch(0, 1);
-
-  auto* ok = new QPushButton(QStringLiteral("&OK"), this);
-  ok->setObjectName("cmdOK");
-  ok->setAutoDefault(false);
-  connect(ok, &QPushButton::clicked, this, &AdvancedOptionsDialog::Ok);
-
-  forced_living_ = new ForcedLivingBox(fs, prompter, this);
-
-  auto* top = new QHBoxLayout;
-  top->addWidget(parameters, 1);
-  auto* side = new QVBoxLayout;
-  side->addWidget(ok);
-  side->addStretch(1);
-  top->addLayout(side);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(forced_living_);
-
-  ShowStoredValues();
-  birth_order_->setEnabled(!add_estimates_ticked);
+  return parameters;
 }
 
 bool AdvancedOptionsDialog::birth_order_ticked() const { return birth_order_->isChecked(); }

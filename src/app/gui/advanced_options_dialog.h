@@ -53,6 +53,8 @@ class AdvancedOptionsDialog : public QDialog {
   void reject() override {}
 
  private:
+  // The parameters' pick lists, the birth-order box and Undo Changes.
+  QWidget* BuildParameters();
   EstimationParameters Selected() const;
 
   RunSettings* settings_;

@@ -38,22 +38,7 @@ ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* pa
   chooser_.mode = FileChooser::Mode::kOpen;
   chooser_.title = QString::fromLatin1(kListFileTitle);
   chooser_.filter = QtFilterList(kListFileFilter);
-
-  combo_ = new QComboBox(this);
-  combo_->setObjectName("cboForcedAliveList");
-  combo_->setEditable(true);
-  combo_->setInsertPolicy(QComboBox::NoInsert);
-  combo_->setCompleter(nullptr);  // completion would alter what the user typed
-  combo_->setFont(ListFont());
-  combo_->setMinimumContentsLength(static_cast<int>(kXrefKeyLength) + 2);
-  combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  QLineEdit* edit = combo_->lineEdit();
-  edit->installEventFilter(this);
-  // Only the user's picks choose an entry; the combo would also pick one whose
-  // text the user happened to type in full.
-  QObject::disconnect(edit, SIGNAL(editingFinished()), combo_, nullptr);
-  connect(edit, &QLineEdit::textEdited, this, [this] { list_.Unselect(); });
-  connect(combo_, &QComboBox::activated, this, &ForcedLivingBox::Picked);
+  BuildList();
 
   auto* caption = new QLabel(QString::fromLatin1(kListCaption), this);
   caption->setObjectName("lblFAL");
@@ -70,6 +55,36 @@ ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* pa
   upper_case_->setChecked(list_.upper_case());
   connect(upper_case_, &QCheckBox::toggled, this, [this](bool on) { list_.set_upper_case(on); });
 
+  auto* left = new QVBoxLayout;
+  left->addWidget(caption);
+  left->addWidget(combo_);
+  left->addWidget(hint);
+  left->addWidget(upper_case_);
+  left->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left, 1);
+  layout->addLayout(BuildButtons());
+}
+
+void ForcedLivingBox::BuildList() {
+  combo_ = new QComboBox(this);
+  combo_->setObjectName("cboForcedAliveList");
+  combo_->setEditable(true);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  combo_->setCompleter(nullptr);  // completion would alter what the user typed
+  combo_->setFont(ListFont());
+  combo_->setMinimumContentsLength(static_cast<int>(kXrefKeyLength) + 2);
+  combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  QLineEdit* edit = combo_->lineEdit();
+  edit->installEventFilter(this);
+  // Only the user's picks choose an entry; the combo would also pick one whose
+  // text the user happened to type in full.
+  QObject::disconnect(edit, SIGNAL(editingFinished()), combo_, nullptr);
+  connect(edit, &QLineEdit::textEdited, this, [this] { list_.Unselect(); });
+  connect(combo_, &QComboBox::activated, this, &ForcedLivingBox::Picked);
+}
+
+QLayout* ForcedLivingBox::BuildButtons() {
   auto* buttons = new QVBoxLayout;
   auto add_button = [&](const char* name, const char* text, void (ForcedLivingBox::*action)()) {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
@@ -84,16 +99,7 @@ ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* pa
   add_button("cmdResetFAL", "Re&set", &ForcedLivingBox::Reset);
   add_button("cmdReadAliveFile", "R&ead List from File", &ForcedLivingBox::ReadListFromFile);
   buttons->addStretch(1);
-
-  auto* left = new QVBoxLayout;
-  left->addWidget(caption);
-  left->addWidget(combo_);
-  left->addWidget(hint);
-  left->addWidget(upper_case_);
-  left->addStretch(1);
-  auto* layout = new QHBoxLayout(this);
-  layout->addLayout(left, 1);
-  layout->addLayout(buttons);
+  return buttons;
 }
 
 void ForcedLivingBox::Add() {

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLayout;
 
 namespace tarnix {
 
@@ -38,6 +39,10 @@ class ForcedLivingBox : public QGroupBox {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The editable list of entries, with its picks and edits wired up.
+  void BuildList();
+  // Add, Replace, Delete, Reset and Read List from File, top to bottom.
+  QLayout* BuildButtons();
   std::string EditText() const;
   // Shows the entries again, with the selection and the edit text given.
   void Refresh(const std::string& edit_text);
