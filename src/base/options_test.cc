@@ -59,6 +59,8 @@ struct DependencyCase {
 
 class OptionDependencies : public testing::TestWithParam<DependencyCase> {};
 
+void PrintTo(const DependencyCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(OptionDependencies, SwitchOffWhatDoesNotApply) {
   const DependencyCase& c = GetParam();
   RunOptions o;

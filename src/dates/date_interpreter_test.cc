@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/row_names.h"
+
 namespace tarnix {
 
 namespace {
@@ -48,6 +50,11 @@ YearRange Interpret(const std::string& phrase, float latest = kLatest) {
 }
 
 class DatePhraseTableTest : public testing::TestWithParam<PhraseCase> {};
+
+void PrintTo(const PhraseCase& c, std::ostream* os) { *os << '"' << c.phrase << '"'; }
+constexpr auto kPhraseRowName = [](const testing::TestParamInfo<PhraseCase>& info) {
+  return RowName(info.index, info.param.phrase);
+};
 
 TEST_P(DatePhraseTableTest, GivesExpectedRange) {
   EXPECT_EQ(Describe(Interpret(GetParam().phrase)), Describe(Expected(GetParam())))
@@ -114,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"1850 -1860", -1860, 1850, kNone},
         PhraseCase{"FIFTEEN", 15, 15, kNone},
         PhraseCase{"LIVING", 0, 0, kInvalid},
-        PhraseCase{"", 0, 0, kInvalid}));
+        PhraseCase{"", 0, 0, kInvalid}),
+    kPhraseRowName);
 
 // Word tables: a word counts only where it first occurs at the start of a
 // table word.
@@ -150,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"19TH CENT", 1800, 1900, kNone},
         PhraseCase{"URY 19TH CENTURY", 0, 0, kInvalid},  // URY settles it first
         PhraseCase{"19TH CENTURIES", 0, 0, kInvalid},
-        PhraseCase{"C 1850", 1850, 1850, kNone}));
+        PhraseCase{"C 1850", 1850, 1850, kNone}),
+    kPhraseRowName);
 
 // TO closing a range, comparison signs, the month that the dual-year rule
 // sees, and when a small number or an ordinal counts as a year.
@@ -174,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"50 BEF", 0, 0, kInvalid},
         PhraseCase{"ABT FIFTEEN", 0, 0, kInvalid},
         PhraseCase{"TWENT", 20, 20, kNone},  // first met inside TWENTIETH
-        PhraseCase{"EIGHTEEN", 18, 18, kNone}));
+        PhraseCase{"EIGHTEEN", 18, 18, kNone}),
+    kPhraseRowName);
 
 // Era markers, including split abbreviations counted at their last letter.
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"BC AD 500", -499, -499, kNone},
         // The marker also takes a last number right behind it.
         PhraseCase{"500 BC 300", -499, -299, kNone},
-        PhraseCase{"AD 5 10", 5, 10, kNone}));
+        PhraseCase{"AD 5 10", 5, 10, kNone}),
+    kPhraseRowName);
 
 // The validity window, dual years at their edges, and odd numbers.
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"-9999999999999 AND 1850", -9999999999999.0f, 1850, kNone},
         PhraseCase{"BET -99999999999999999999999999999999999999999 AND 1850",
                    -std::numeric_limits<float>::max(), 1850, kNone},
-        PhraseCase{"? (ABT) CAL EST INT", 0, 0, kInvalid}));
+        PhraseCase{"? (ABT) CAL EST INT", 0, 0, kInvalid}),
+    kPhraseRowName);
 
 // Compound ordinals, written apart, hyphenated or joined, name one number
 // wherever ordinals count.
@@ -238,7 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
         PhraseCase{"NINETYNINTH", 99, 99, kNone},
         PhraseCase{"THIRTIETH", 30, 30, kNone},
         PhraseCase{"TWENTY", 21, 21, kNone},  // alone it keeps the table's reading
-        PhraseCase{"FIRST TWENTY", 0, 0, kInvalid}));
+        PhraseCase{"FIRST TWENTY", 0, 0, kInvalid}),
+    kPhraseRowName);
 
 TEST(DateInterpreter, ReadsEveryCompoundOrdinalUpToNinetyNinth) {
   const char* tens[] = {"TWENTY", "THIRTY", "FORTY",   "FIFTY",
@@ -311,6 +324,13 @@ struct ExplainCase {
 
 class ExplainDatePhraseTest : public testing::TestWithParam<ExplainCase> {};
 
+void PrintTo(const ExplainCase& c, std::ostream* os) {
+  *os << '"' << c.phrase << "\" up to " << c.latest;
+}
+constexpr auto kExplainRowName = [](const testing::TestParamInfo<ExplainCase>& info) {
+  return RowName(info.index, info.param.phrase);
+};
+
 TEST_P(ExplainDatePhraseTest, WritesOneLine) {
   EXPECT_EQ(ExplainDatePhrase(GetParam().phrase, GetParam().latest), GetParam().line);
 }
@@ -325,7 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ExplainCase{"500 BC", 2126, "-499 -499"},
                     ExplainCase{"1ST CENTURY", 2126, "0 100"},
                     ExplainCase{"", 2126, "invalid"},
-                    ExplainCase{"-99999999 AND 1850", 2126, "-100000000 1850"}));
+                    ExplainCase{"-99999999 AND 1850", 2126, "-100000000 1850"}),
+    kExplainRowName);
 
 }  // namespace
 }  // namespace tarnix

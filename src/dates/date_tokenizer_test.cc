@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/row_names.h"
+
 namespace tarnix {
 namespace {
 
@@ -24,6 +26,8 @@ struct TokenCase {
 };
 
 class DateTokenTableTest : public testing::TestWithParam<TokenCase> {};
+
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 TEST_P(DateTokenTableTest, CutsAsExpected) {
   EXPECT_EQ(Render(TokenizeDatePhrase(GetParam().text)), GetParam().tokens)
@@ -63,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // spaces are dropped.
         TokenCase{"\t1850", "\t:a 1850:n"},
         TokenCase{"~? &>1850\xE9", "~?:a &>:a 1850:n \xE9:a"},
-        TokenCase{"  abt 1850", "abt:a 1850:n"}));
+        TokenCase{"  abt 1850", "abt:a 1850:n"}),
+    [](const testing::TestParamInfo<TokenCase>& info) { return RowName(info.index, info.param.text); });
 
 TEST(DateTokenizer, SlotsOutsideTheListAreEmpty) {
   const DateTokens tokens = TokenizeDatePhrase("2 DATE 1850");

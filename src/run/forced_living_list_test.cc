@@ -26,6 +26,8 @@ struct FileCase {
 
 class ReadListFileTest : public ::testing::TestWithParam<FileCase> {};
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 TEST_P(ReadListFileTest, ReadsIdsUpToTheFirstBrokenOne) {
   const FileCase& c = GetParam();
   MemFileSystem fs;
