@@ -1,33 +1,25 @@
 // PersonWorkRecord: one individual's entry in the person work files
-// ("#ALIVE1#.$EQ", "#ALIVE2#.$EQ"), and its text layout.
+// ("#ALIVE1#.$EQ", "#ALIVE2#.$EQ"), and its binary layout.
 //
-// A record is a run of CR LF lines:
-//   header      sex code,BirthHigh,BirthAfter,DeathYear,DeathAfter,BirthFloor,
-//               BirthBefore,BirthLow,FamilyCount
-//   Name        the name text
-//   XrefId      20 characters
-//   ParentFamilyId  20 characters (blanks: none)
-//   per spouse family k = 1..FamilyCount:
-//     FamilyId  20 characters
-//     only with links: FamRecordNo,MarrUnknown,MarrYear,MarrAfter,MarrBefore,
-//                      SpouseRecordNo,SpouseMaxOlder,ChildCount
-//                      then ChildCount lines of one ChildRecordNo each
-//                      then a line holding only ","
-//   only with links: OwnRecordNo,ParentMarrUnknown,ParentMarrYear,
-//                    ParentMarrAfter,ParentMarrBefore,FatherRecordNo,
-//                    MotherRecordNo,SiblingCount,BirthPosition
-//                    then, when SiblingCount > 1, SiblingCount lines of one
-//                    SiblingRecordNo each (0 at the person's own place)
+// The files live only during a run and are read by the same program that
+// wrote them, so a record is its values as they are in memory, one after
+// the other (no text to format and parse again in every pass):
+//   a mark byte, the sex code (EncodeSexCode: a length byte and its
+//   characters), BirthHigh, BirthAfter, DeathYear, DeathAfter, BirthFloor, BirthBefore, BirthLow,
+//   FamilyCount, the name (a 32-bit length and its bytes), XrefId,
+//   ParentFamilyId (20 bytes each), then per spouse family its FamilyId and,
+//   only with links, FamRecordNo, MarrUnknown, MarrYear, MarrAfter,
+//   MarrBefore, SpouseRecordNo, SpouseMaxOlder, ChildCount and ChildCount
+//   ChildRecordNo; only with links: OwnRecordNo, ParentMarrUnknown,
+//   ParentMarrYear, ParentMarrAfter, ParentMarrBefore, FatherRecordNo,
+//   MotherRecordNo, SiblingCount, BirthPosition and, when SiblingCount > 1,
+//   SiblingCount SiblingRecordNo (0 at the person's own place).
+// Years are 32-bit floats, flags and counts 16-bit, record numbers 64-bit,
+// all in the machine's byte order.
 //
 // The extraction pass writes records without links; every estimation pass
-// writes them with links (resolved in pass 1). Nothing in the text tells the
+// writes them with links (resolved in pass 1). Nothing in the bytes tells the
 // two apart, so the reader is told which layout to expect.
-//
-// Numbers: years are floats written in the shortest form that reads back to
-// the same float (whole numbers without a decimal point; very large ones may
-// come out in exponent form, "-1e+09"); flags are -1 or 0; record numbers and
-// counts are whole numbers. The reader accepts blanks around a number, a
-// leading "+", decimals (".5", "1850.5") and exponent forms ("-1E+09").
 #ifndef TARNIX_ESTIMATE_WORK_RECORD_H_
 #define TARNIX_ESTIMATE_WORK_RECORD_H_
 
@@ -125,32 +117,18 @@ enum class WorkRecordLayout {
 };
 
 // Appends the record to *out (errors are kept by the writer). Writes the slot
-// data and parent lines exactly when record.HasLinks. Allocates nothing per
-// number.
+// data and the parent part exactly when record.HasLinks.
 // REQUIRES: 0 <= FamilyCount <= 16; with links, 0 <= every ChildCount and
 // SiblingCount <= 20.
 void WritePersonWorkRecord(const PersonWorkRecord& record, LineWriter* out);
 
-// Reads the next record from *in (a work file, read in CrLfMode) laid out as
-// `layout`; sets record->HasLinks accordingly and, with links,
-// Links.TotalChildCount. A record that is cut short or holds a line that
-// cannot be read gives an IoError naming the work file line; *record is then
-// unspecified.
+// Reads the next record from *in (a work file) laid out as `layout`; sets
+// record->HasLinks accordingly and, with links, Links.TotalChildCount. A
+// record that is cut short or holds a count out of range gives an IoError
+// naming the work file; *record is then unspecified.
 // REQUIRES: !in->UsedUp() (callers loop while records remain).
 Status ReadPersonWorkRecord(GedcomLineReader* in, WorkRecordLayout layout,
                             PersonWorkRecord* record);
-
-// The shortest text of a year that reads back to the same float ("1850",
-// "1850.5", "-1e+09"); no blanks. *buf must hold at least 32 characters;
-// returns the length written.
-size_t FormatWorkNumber(float value, char* buf);
-
-// Parses one number of a work file line: blanks around it, an optional "+",
-// decimals and exponent forms accepted. False when the text is not a finite
-// number. The float form reads a year written by FormatWorkNumber back to
-// exactly the same value.
-bool ParseWorkNumber(std::string_view text, float* value);
-bool ParseWorkNumber(std::string_view text, double* value);
 
 }  // namespace tarnix
 

@@ -132,37 +132,6 @@ void ExpectSame(const PersonWorkRecord& a, const PersonWorkRecord& b) {
   for (int c = 0; c < p.SiblingCount; ++c) EXPECT_EQ(p.SiblingRecordNo[c], q.SiblingRecordNo[c]);
 }
 
-TEST_F(WorkRecordTest, FirstPassLayoutIsExact) {
-  std::string text = Write({FirstPassRecord()});
-  EXPECT_EQ(text,
-            "Me,2005,0,2105,0,-1e+09,-1,-1e+09,2\r\n"
-            "John /Smith/\r\n"
-            "                  I1\r\n"
-            "                  F9\r\n"
-            "                  F1\r\n"
-            "                  F2\r\n");
-}
-
-TEST_F(WorkRecordTest, LinkedLayoutIsExact) {
-  PersonWorkRecord r = LinkedRecord();
-  r.BirthLow = 1834;
-  r.FamilyCount = 1;
-  EXPECT_EQ(Write({r}),
-            "Me,1850.5,0,2105,0,-1e+09,-1,1834,1\r\n"
-            "John /Smith/\r\n"
-            "                  I1\r\n"
-            "                  F9\r\n"
-            "                  F1\r\n"
-            "1,0,1875,0,-1,12,30,2\r\n"
-            "3\r\n"
-            "4000000000\r\n"
-            ",\r\n"
-            "7,0,1820,-1,0,5,0,3,2\r\n"
-            "8\r\n"
-            "0\r\n"
-            "9\r\n");
-}
-
 TEST_F(WorkRecordTest, RecordsRoundTripInBothLayouts) {
   PersonWorkRecord plain = FirstPassRecord();
   PersonWorkRecord linked = LinkedRecord();
@@ -186,94 +155,61 @@ TEST_F(WorkRecordTest, RecordsRoundTripInBothLayouts) {
   EXPECT_TRUE(in->UsedUp());
 }
 
-TEST_F(WorkRecordTest, YearsReadBackToTheSameFloat) {
-  const float years[] = {0.0f, 1850.0f, -499.0f, 1850.5f, 1834.3333f, 1e9f, -1e9f,
+TEST_F(WorkRecordTest, YearsAndNamesReadBackExactly) {
+  const float years[] = {0.0f, -0.0f, 1850.0f, -499.0f, 1850.5f, 1834.3333f, 1e9f, -1e9f,
                          0.1f, 16777217.0f, 1.5e-7f, std::numeric_limits<float>::max(),
                          std::numeric_limits<float>::denorm_min()};
+  PersonWorkRecord r = LinkedRecord();
+  DecodeSexCode("fe", &r);
+  r.Name = std::string("Anna \xC3\xB6 /M\xFCller/, \"Jr.\"") + std::string(1, '\0') + "\r\n";
   for (float y : years) {
-    char buf[32];
-    size_t n = FormatWorkNumber(y, buf);
-    std::string_view text(buf, n);
-    float back = 0;
-    ASSERT_TRUE(ParseWorkNumber(text, &back)) << text;
-    EXPECT_EQ(std::memcmp(&back, &y, sizeof y), 0) << text;
-    if (y == std::floor(y) && std::fabs(y) < 1e6f) {
-      EXPECT_EQ(text.find('.'), std::string_view::npos) << text;
-    }
+    r.BirthHigh = y;
+    r.Links.Families[0].MarrYear = -y;
+    r.Links.Parent.ParentMarrYear = y;
+    auto in = Reader(Write({r}));
+    PersonWorkRecord got;
+    ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &got).ok()) << y;
+    EXPECT_EQ(std::memcmp(&got.BirthHigh, &y, sizeof y), 0) << y;
+    float minus = -y;
+    EXPECT_EQ(std::memcmp(&got.Links.Families[0].MarrYear, &minus, sizeof y), 0) << y;
+    ExpectSame(r, got);
+    EXPECT_TRUE(in->UsedUp());
   }
-}
-
-TEST_F(WorkRecordTest, ReaderAcceptsEveryNumberForm) {
-  struct Case {
-    const char* text;
-    double value;
-  };
-  const Case cases[] = {
-      {"1850", 1850},      {" 1850 ", 1850},  {"+1850", 1850}, {"-1E+09", -1e9},
-      {"-1e+09", -1e9},    {"1E9", 1e9},      {".5", 0.5},     {"-.5", -0.5},
-      {"1850.50", 1850.5}, {" -1 ", -1},      {"0", 0},        {"1.0E+3", 1000},
-  };
-  for (const Case& c : cases) {
-    double v = 0;
-    EXPECT_TRUE(ParseWorkNumber(c.text, &v)) << c.text;
-    EXPECT_EQ(v, c.value) << c.text;
-  }
-  for (const char* bad : {"", " ", "x", "1850x", "1,5", "inf", "nan", "--1", "+"}) {
-    double v = 0;
-    EXPECT_FALSE(ParseWorkNumber(bad, &v)) << bad;
-  }
-}
-
-TEST_F(WorkRecordTest, ReadsForeignNumberFormsInARecord) {
-  auto in = Reader(
-      "U , 1850 ,  0,1.95E+03,0,-1E+09,-1,-1E+09, 1\r\n"
-      "Jane\r\n"
-      "                  I2\r\n"
-      "                    \r\n"
-      "                  F1\r\n"
-      " 3 ,0, 1875.0 ,0,-1, 0 ,45,1\r\n"
-      " 11 \r\n"
-      ",\r\n"
-      "+7,-1,0,0,0,0,0,0,0\r\n");
-  PersonWorkRecord r;
-  ASSERT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).ok());
-  EXPECT_EQ(EncodeSexCode(r), "U");  // blanks around the code are dropped
-  EXPECT_EQ(r.BirthHigh, 1850);
-  EXPECT_EQ(r.DeathYear, 1950);
-  EXPECT_EQ(r.BirthFloor, -1e9f);
-  EXPECT_EQ(r.ParentFamilyId, kBlankKey);
-  EXPECT_EQ(r.Links.Families[0].FamRecordNo, 3);
-  EXPECT_EQ(r.Links.Families[0].MarrYear, 1875);
-  EXPECT_EQ(r.Links.Families[0].ChildRecordNo[0], 11);
-  EXPECT_EQ(r.Links.OwnRecordNo, 7);
-  EXPECT_EQ(r.Links.Parent.ParentMarrUnknown, -1);
 }
 
 TEST_F(WorkRecordTest, DamagedRecordsAreIoErrors) {
-  const char* cases[] = {
-      // cut short after the name
-      "U,1850,0,1950,0,1850,0,1850,0\r\nName\r\n",
-      // eight header values
-      "U,1850,0,1950,0,1850,0,1850\r\nName\r\n                  I1\r\n                    \r\n",
-      // a year that is not a number
-      "U,18x0,0,1950,0,1850,0,1850,0\r\nName\r\n                  I1\r\n                    \r\n",
-      // FamilyCount above 16
-      "U,1850,0,1950,0,1850,0,1850,17\r\nName\r\n                  I1\r\n                    \r\n",
-      // a short key line
-      "U,1850,0,1950,0,1850,0,1850,0\r\nName\r\nI1\r\n                    \r\n",
-  };
-  for (const char* text : cases) {
-    auto in = Reader(text);
+  // Cut short anywhere: the reader stops with an IoError, never reads on.
+  const std::string whole = Write({LinkedRecord()});
+  for (size_t length = 0; length < whole.size(); ++length) {
+    auto in = Reader(whole.substr(0, length));
     PersonWorkRecord r;
-    Status s = ReadPersonWorkRecord(in.get(), WorkRecordLayout::kIdsOnly, &r);
-    EXPECT_TRUE(s.IsIoError()) << text;
+    Status s = ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r);
+    EXPECT_TRUE(s.IsIoError()) << length;
   }
-  // A slot whose closing "," line is missing.
-  auto in = Reader(
-      "U,1850,0,1950,0,1850,0,1850,1\r\nN\r\n                  I1\r\n                    \r\n"
-      "                  F1\r\n1,0,0,0,0,0,30,0\r\n7,0,0,0,0,0,0,0,0\r\n");
-  PersonWorkRecord r;
-  EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).IsIoError());
+  // A record not starting with its mark (the reader lost its place).
+  {
+    auto in = Reader("x" + whole.substr(1));
+    PersonWorkRecord r;
+    EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).IsIoError());
+  }
+  // FamilyCount above 16.
+  {
+    PersonWorkRecord big = FirstPassRecord();
+    std::string bytes = Write({big});
+    const size_t count_at = 1 + 1 + EncodeSexCode(big).size() + 4 * 4 + 2 * 3;
+    ASSERT_EQ(bytes[count_at], 2);
+    bytes[count_at] = 17;
+    auto in = Reader(bytes);
+    PersonWorkRecord r;
+    EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kIdsOnly, &r).IsIoError());
+  }
+  // A work file that cannot be read.
+  {
+    auto in = Reader(whole);
+    fs_.FailReadsOf(kPath);
+    PersonWorkRecord r;
+    EXPECT_TRUE(ReadPersonWorkRecord(in.get(), WorkRecordLayout::kWithLinks, &r).IsIoError());
+  }
 }
 
 }  // namespace

@@ -457,13 +457,25 @@ TEST_F(FirstPassTest, WorkRecordAndTablesHoldThePersonsValues) {
                        "1 FAMS @F1@", "1 FAMS @F2@", "1 BIRT", "2 DATE BEF 1850", "0 @I2@ INDI",
                        "1 BIRT", "2 DATE 1850", "1 DEAT", "2 DATE 1900"}))
                   .ok());
-  EXPECT_EQ(work_text_,
-            "M,1850,0,1950,0,1780,-1,1780,2\r\n"
-            "John /Smith/\r\n"
-            "                  I1\r\n"
-            "                  F0\r\n"
-            "                  F1\r\n"
-            "                  F2\r\n");
+  // M,1850,0,1950,0,1780,-1,1780,2 / John /Smith/ / I1 / F0 / F1 F2
+  std::vector<PersonWorkRecord> work = WorkRecords();
+  ASSERT_EQ(work.size(), 1u);
+  const PersonWorkRecord& w = work[0];
+  EXPECT_EQ(EncodeSexCode(w), "M");
+  EXPECT_EQ(w.BirthHigh, 1850);
+  EXPECT_EQ(w.BirthAfter, 0);
+  EXPECT_EQ(w.DeathYear, 1950);
+  EXPECT_EQ(w.DeathAfter, 0);
+  EXPECT_EQ(w.BirthFloor, 1780);
+  EXPECT_EQ(w.BirthBefore, -1);
+  EXPECT_EQ(w.BirthLow, 1780);
+  EXPECT_EQ(w.Name, "John /Smith/");
+  EXPECT_EQ(w.XrefId, MakeXrefKey("I1"));
+  EXPECT_EQ(w.ParentFamilyId, MakeXrefKey("F0"));
+  ASSERT_EQ(w.FamilyCount, 2);
+  EXPECT_EQ(w.FamilyIds[0], MakeXrefKey("F1"));
+  EXPECT_EQ(w.FamilyIds[1], MakeXrefKey("F2"));
+  EXPECT_FALSE(w.HasLinks);
   auto all = Indis();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].XrefId, MakeXrefKey("I1"));

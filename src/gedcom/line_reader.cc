@@ -1,5 +1,6 @@
 #include "gedcom/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -50,6 +51,19 @@ int GedcomLineReader::Get() {
     ++consumed_;
   }
   return c;
+}
+
+bool GedcomLineReader::ReadBytes(char* out, size_t n) {
+  while (n > 0) {
+    if (pos_ == end_ && !Fill()) return false;
+    size_t take = std::min(n, end_ - pos_);
+    std::memcpy(out, buffer_.data() + pos_, take);
+    pos_ += take;
+    consumed_ += take;
+    out += take;
+    n -= take;
+  }
+  return true;
 }
 
 bool GedcomLineReader::UsedUp() {

@@ -35,6 +35,11 @@ class GedcomLineReader {
   Status ReadFirstLine(std::string* line);
   // Reads the next line; InputError when the input is used up.
   Status ReadLine(std::string* line);
+  // Reads exactly n raw bytes (the binary work files); false when fewer are
+  // left or a read failed (then status() tells which).
+  bool ReadBytes(char* out, size_t n);
+  // A read failure so far, or Ok.
+  const Status& read_status() const { return read_status_; }
   // True when no character is left to deliver.
   bool UsedUp();
   // Starts again at the beginning in the same mode (for the output phase).
