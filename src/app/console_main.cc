@@ -65,6 +65,7 @@ int Main(int argc, char** argv) {
     }
   }
   if (!LoadForcedLiving(req, fs, &ui, &req.start.forced_living)) return kExitUsage;
+  if (!LoadRegardedDead(req, fs, &ui, &req.start.regarded_dead)) return kExitUsage;
 
   settings.InGEDFile = req.input;
   settings.OutGEDFile = req.output;

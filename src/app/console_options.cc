@@ -106,6 +106,13 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
       ->allow_extra_args(false);
   app.add_option("--living-file", req->living_file,
                  "File of xref ids (first field of each line) always regarded as living");
+  app.add_option("--dead", req->dead_ids,
+                 "Xref id of a person always regarded as dead (never removed as living; "
+                 "--living wins)")
+      ->take_all()
+      ->allow_extra_args(false);
+  app.add_option("--dead-file", req->dead_file,
+                 "File of xref ids (first field of each line) always regarded as dead");
   app.add_flag("--batch", batch, "No dialogs at all (--no-halt --no-review-living "
                                  "--no-review-estimates)");
   app.add_flag("--quiet", req->quiet, "No progress display");
@@ -137,23 +144,25 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
 
 namespace tarnix {
 
-bool LoadForcedLiving(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
-                      std::vector<XrefKey>* keys) {
+namespace {
+
+bool LoadIdList(const char* flag, const std::vector<std::string>& ids, const std::string& file,
+                FileSystem* fs, RunUi* ui, std::vector<XrefKey>* keys) {
   // A command-line id follows the rules of a list-file line: its first field,
   // with or without the "@" characters, letter case kept.
-  for (const std::string& text : req.living_ids) {
+  for (const std::string& text : ids) {
     GedcomLineTokens t = SplitGedcomLine(text);
     std::string_view id = t.Count > 0 ? t.Field(1) : std::string_view();
     if (!id.empty() && id.front() == '@') id = UnwrapXref(id);
     if (id.empty()) {
-      ui->ShowMessage("Invalid xref_id given with --living: \"" + text + "\"",
+      ui->ShowMessage(std::string("Invalid xref_id given with ") + flag + ": \"" + text + "\"",
                       MessageKind::kPlain, kProgramTitle);
       return false;
     }
     keys->push_back(MakeXrefKey(id));
   }
-  if (!req.living_file.empty()) {
-    ListFileResult read = ReadForcedLivingFile(fs, req.living_file);
+  if (!file.empty()) {
+    ListFileResult read = ReadForcedLivingFile(fs, file);
     if (const char* message = read.Message()) {
       ui->ShowMessage(message, MessageKind::kPlain, kProgramTitle);
       return false;
@@ -161,6 +170,18 @@ bool LoadForcedLiving(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
     keys->insert(keys->end(), read.ids.begin(), read.ids.end());
   }
   return true;
+}
+
+}  // namespace
+
+bool LoadForcedLiving(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
+                      std::vector<XrefKey>* keys) {
+  return LoadIdList("--living", req.living_ids, req.living_file, fs, ui, keys);
+}
+
+bool LoadRegardedDead(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
+                      std::vector<XrefKey>* keys) {
+  return LoadIdList("--dead", req.dead_ids, req.dead_file, fs, ui, keys);
 }
 
 std::string ExplainForConsole(const std::string& phrase, float latest_valid_year) {

@@ -22,6 +22,8 @@ struct ConsoleRequest {
   StartRequest start;
   std::vector<std::string> living_ids;
   std::string living_file;
+  std::vector<std::string> dead_ids;
+  std::string dead_file;
   bool quiet = false;
   bool explain_date = false;
   std::string date_phrase;
@@ -35,6 +37,10 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
 // Turns --living ids and the --living-file list into forced-living keys.
 // False after a bad id or list file, with the message shown.
 bool LoadForcedLiving(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
+                      std::vector<XrefKey>* keys);
+
+// The same for --dead ids and the --dead-file list: the regarded-dead keys.
+bool LoadRegardedDead(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
                       std::vector<XrefKey>* keys);
 
 // One line telling how a DATE value is read.

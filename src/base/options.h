@@ -139,8 +139,9 @@ enum class Option {
   kErrorsFile,
   kAddEstimates,
   kReplaceDates,
+  kUndatedDeathMeansDead,
 };
-inline constexpr size_t kOptionCount = 9;
+inline constexpr size_t kOptionCount = 10;
 
 inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
     {"BirthOrder", "--birth-order",
@@ -169,6 +170,11 @@ inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
     {"ReplaceDates", "--replace-dates",
      "Replace existing birth date ranges with TARNIX's estimates", "chkReplaceDates",
      "&Replace existing birth date ranges with TARNIX's estimates.", false, Needs::kEstimates},
+    {"UndatedDeathMeansDead", "--undated-death-means-dead",
+     "A death, burial or cremation record means the person is not living, even without a "
+     "usable date (1 DEAT Y), unless forced living",
+     "chkUndatedDeathMeansDead",
+     "Regard persons with an &undated death, burial or cremation record as dead.", false},
 }};
 
 constexpr const OptionRow& RowOf(Option o) { return kOptionRows[static_cast<size_t>(o)]; }
@@ -185,6 +191,7 @@ struct RunOptions {
   bool birth_order = DefaultOf(Option::kBirthOrder);
   bool errors_file = DefaultOf(Option::kErrorsFile);
   bool replace_dates = DefaultOf(Option::kReplaceDates);
+  bool undated_death_means_dead = DefaultOf(Option::kUndatedDeathMeansDead);
 };
 
 // The field of each option, in Option order.
@@ -198,6 +205,7 @@ inline constexpr std::array<bool RunOptions::*, kOptionCount> kOptionFields = {
     &RunOptions::errors_file,
     &RunOptions::add_estimates,
     &RunOptions::replace_dates,
+    &RunOptions::undated_death_means_dead,
 };
 
 constexpr bool& FieldOf(RunOptions& o, Option which) {

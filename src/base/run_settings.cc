@@ -26,7 +26,7 @@ constexpr std::array<bool RunSettings::*, kOptionCount> kSettingsOptions = {
     &RunSettings::ReviewLivingRequested, &RunSettings::ReviewEstimatesRequested,
     &RunSettings::AliveFile,     &RunSettings::EstimatesFile,
     &RunSettings::ErrorsFile,    &RunSettings::AddEstimates,
-    &RunSettings::ReplaceDates,
+    &RunSettings::ReplaceDates,  &RunSettings::UndatedDeathMeansDead,
 };
 
 // "Ma&ximum age at death for males or females:" gives "Maximum age at death

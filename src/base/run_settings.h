@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/options.h"
+#include "base/xref_key.h"
 
 namespace tarnix {
 
@@ -58,9 +60,13 @@ struct RunSettings {
   bool BirthOrder = DefaultOf(Option::kBirthOrder);
   bool ErrorsFile = DefaultOf(Option::kErrorsFile);
   bool ReplaceDates = DefaultOf(Option::kReplaceDates);
+  bool UndatedDeathMeansDead = DefaultOf(Option::kUndatedDeathMeansDead);
 
   double ForcedLivingCount = 0;
   bool ForcedLivingPresent = false;
+  // Persons regarded as dead whatever their dates say, ascending; none of
+  // them is on the forced-living list (living wins).
+  std::vector<XrefKey> RegardedDead;
 
   int clock_year = 0;  // the calendar year at program start
 

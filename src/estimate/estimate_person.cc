@@ -104,7 +104,7 @@ void KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p, LineWriter* next) {
   if (settled && !p.EstimateWanted && living_year > p.DeathYear && !p.ForcedLiving) return;
   WritePersonWorkRecord(p, next);
   state.PersonRecordCount += 1;
-  if (!(p.DeathYear < living_year) || p.ForcedLiving) {
+  if ((!(p.DeathYear < living_year) && !p.RegardedDead) || p.ForcedLiving) {
     state.LivingCount += 1;
   } else if (p.EstimateWanted) {
     state.EstimatedCount += 1;

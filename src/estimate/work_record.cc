@@ -140,6 +140,7 @@ void GetParent(Decoder* d, PersonLinks* links) {
 
 std::string EncodeSexCode(const PersonWorkRecord& r) {
   std::string code(1, r.ForcedLiving ? LowerAscii(r.Sex) : r.Sex);
+  if (r.RegardedDead) code += '+';
   if (r.EstimateWanted) code += 'e';
   return code;
 }
@@ -149,6 +150,7 @@ void DecodeSexCode(std::string_view code, PersonWorkRecord* r) {
   char first = code.empty() ? 'U' : code.front();
   r->ForcedLiving = first >= 'a' && first <= 'z';
   r->Sex = UpperAscii(first);
+  r->RegardedDead = code.size() >= 2 && code[1] == '+';
   r->EstimateWanted = code.size() >= 2 && code.back() == 'e';
 }
 

@@ -84,6 +84,9 @@ struct PersonWorkRecord {
   char Sex = 'U';               // the sex letter, upper case ('M', 'F', 'U', ...)
   bool ForcedLiving = false;    // on the forced-living list
   bool EstimateWanted = false;  // an estimated birth date is wanted
+  // Regarded as dead whatever the dates say (the regarded-dead list, or a
+  // death record with the undated-death option); never with ForcedLiving.
+  bool RegardedDead = false;
   float BirthHigh = 0;
   int16_t BirthAfter = 0;
   float DeathYear = 0;
@@ -103,11 +106,11 @@ struct PersonWorkRecord {
   PersonLinks Links;  // meaningful only with HasLinks
 };
 
-// The sex code of the work file: the sex letter, then "e" when an estimate
-// is wanted, the whole in lower case for a forced-living person ("M", "Fe",
-// "m", "ue").
+// The sex code of the work file: the sex letter, then "+" for a person
+// regarded as dead, then "e" when an estimate is wanted, the whole in lower
+// case for a forced-living person ("M", "Fe", "m", "ue", "M+e").
 std::string EncodeSexCode(const PersonWorkRecord& record);
-// Sets Sex, ForcedLiving and EstimateWanted from a sex code (blanks around
+// Sets Sex, ForcedLiving, RegardedDead and EstimateWanted from a sex code (blanks around
 // it ignored; an empty code is "U").
 void DecodeSexCode(std::string_view code, PersonWorkRecord* record);
 

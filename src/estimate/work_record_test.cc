@@ -223,10 +223,13 @@ TEST(SexCodeTest, TypedFieldsAndTheirTextRoundTrip) {
     const char* code;
     char sex;
     bool forced, wanted;
+    bool dead = false;
   };
   const Case cases[] = {
-      {"M", 'M', false, false}, {"Fe", 'F', false, true}, {"m", 'M', true, false},
-      {"ue", 'U', true, true},  {"E", 'E', false, false}, {"e", 'E', true, false},
+      {"M", 'M', false, false},       {"Fe", 'F', false, true},      {"m", 'M', true, false},
+      {"ue", 'U', true, true},        {"E", 'E', false, false},      {"e", 'E', true, false},
+      {"M+", 'M', false, false, true}, {"F+e", 'F', false, true, true},
+      {"E+e", 'E', false, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -235,6 +238,7 @@ TEST(SexCodeTest, TypedFieldsAndTheirTextRoundTrip) {
     EXPECT_EQ(r.Sex, c.sex);
     EXPECT_EQ(r.ForcedLiving, c.forced);
     EXPECT_EQ(r.EstimateWanted, c.wanted);
+    EXPECT_EQ(r.RegardedDead, c.dead);
     EXPECT_EQ(EncodeSexCode(r), c.code);
   }
 }

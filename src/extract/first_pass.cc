@@ -104,6 +104,8 @@ struct Individual {
   char sex = 'U';
   bool estimate_wanted = false;
   bool forced_living = false;
+  bool regarded_dead = false;
+  bool death_record = false;  // a DEAT, BURI or CREM line, dated or not
   std::string name;
   XrefKey parent_family = kBlankKey;
   std::array<XrefKey, kMaxSpouseFamilies> families{};
@@ -115,7 +117,7 @@ struct Individual {
   void Start(const XrefKey& k) {
     key = k;
     sex = 'U';
-    estimate_wanted = forced_living = false;
+    estimate_wanted = forced_living = regarded_dead = death_record = false;
     name.assign(2, '/');
     parent_family = kBlankKey;
     family_count = 0;
@@ -175,6 +177,7 @@ class ExtractionPass {
   Status DecideInterest(const PersonDateSummary& sum, bool* of_interest);
   void WriteWorkRecord(const PersonDateSummary& sum);
   Status IsForcedLiving(bool* forced);
+  bool IsRegardedDead() const;
   Status ReadFamily();
   Status FamLevel1();
   Status FamLevel2();
@@ -325,10 +328,12 @@ Status ExtractionPass::IndiLevel1() {
       break;
     case kDeat:
       p.group = IndiGroup::kDeath;
+      p.death_record = true;
       break;
     case kBuri:
     case kCrem:
       p.group = IndiGroup::kBurial;
+      p.death_record = true;
       break;
     case kFams: {
       if (tokens_.Count < 3) return Fail();
@@ -438,8 +443,16 @@ Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_int
   if (forced) {
     *of_interest = true;
     p.forced_living = true;
+  } else {
+    p.regarded_dead = IsRegardedDead();
   }
   return s;
+}
+
+bool ExtractionPass::IsRegardedDead() const {
+  const RunSettings& set = ctx_->settings;
+  if (set.UndatedDeathMeansDead && person_.death_record) return true;
+  return std::binary_search(set.RegardedDead.begin(), set.RegardedDead.end(), person_.key);
 }
 
 void ExtractionPass::WriteWorkRecord(const PersonDateSummary& sum) {
@@ -448,6 +461,7 @@ void ExtractionPass::WriteWorkRecord(const PersonDateSummary& sum) {
   r.Sex = p.sex;
   r.ForcedLiving = p.forced_living;
   r.EstimateWanted = p.estimate_wanted;
+  r.RegardedDead = p.regarded_dead;
   r.BirthHigh = sum.BirthHigh;
   r.BirthAfter = Flag(sum.BirthAfter);
   r.DeathYear = sum.DeathYear;

@@ -111,7 +111,9 @@ Status FinalPass::Run(GedcomLineReader* current) {
 }
 
 Status FinalPass::Decide(const PersonWorkRecord& r) {
-  if (r.ForcedLiving || r.DeathYear >= ctx_.settings.LivingYear) return RemoveAsLiving(r);
+  if (r.ForcedLiving || (r.DeathYear >= ctx_.settings.LivingYear && !r.RegardedDead)) {
+    return RemoveAsLiving(r);
+  }
   if (HasEstimateMark(r)) return GiveEstimate(r);
   return Status::Ok();
 }

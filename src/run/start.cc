@@ -1,5 +1,7 @@
 #include "run/start.h"
 
+#include <algorithm>
+
 #include "base/ascii.h"
 #include "base/file_system.h"
 #include "run/run_driver.h"
@@ -16,7 +18,37 @@ bool NamesSameFile(const RunSettings& s, FileSystem* fs) {
   return fs->Exists(s.OutGEDFile) && fs->SameFile(s.OutGEDFile, s.InGEDFile);
 }
 
+// Regarded dead and forced living at once: the safe choice is to keep the
+// person out of the output, so the person stays living, and the user is told.
+void TakeRegardedDead(const StartRequest& request, RunSettings* settings, RunUi* ui) {
+  std::vector<XrefKey> both;
+  settings->RegardedDead = RegardedDeadList(request.regarded_dead, request.forced_living, &both);
+  if (both.empty()) return;
+  std::string text = "On both the living and the dead list, so regarded as living:";
+  for (const XrefKey& key : both) text.append(kCrLf).append("@").append(KeyId(key)).append("@");
+  ui->ShowMessage(text, MessageKind::kPlain, kProgramTitle);
+}
+
 }  // namespace
+
+std::vector<XrefKey> RegardedDeadList(const std::vector<XrefKey>& dead,
+                                      const std::vector<XrefKey>& living,
+                                      std::vector<XrefKey>* both) {
+  std::vector<XrefKey> sorted_dead = dead;
+  std::sort(sorted_dead.begin(), sorted_dead.end());
+  sorted_dead.erase(std::unique(sorted_dead.begin(), sorted_dead.end()), sorted_dead.end());
+  std::vector<XrefKey> sorted_living = living;
+  std::sort(sorted_living.begin(), sorted_living.end());
+  std::vector<XrefKey> kept;
+  for (const XrefKey& key : sorted_dead) {
+    if (std::binary_search(sorted_living.begin(), sorted_living.end(), key)) {
+      both->push_back(key);
+    } else {
+      kept.push_back(key);
+    }
+  }
+  return kept;
+}
 
 bool IsRejectedGedcomName(const std::string& path, const RunSettings& settings) {
   std::string upper = UpperAsciiText(path);
@@ -64,6 +96,7 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
   StoreOptions(request.options, settings);
   settings->ForcedLivingCount = 0;
   settings->ForcedLivingPresent = false;
+  TakeRegardedDead(request, settings, ui);
 
   std::unique_ptr<IndOmiTable> forced;
   if (!request.forced_living.empty()) {

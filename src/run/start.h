@@ -21,6 +21,9 @@ struct StartRequest {
   RunOptions options;
   // Forced-living entries in the list's order, each already a 20-character key.
   std::vector<XrefKey> forced_living;
+  // Persons regarded as dead, in any order; an id also on the forced-living
+  // list stays living.
+  std::vector<XrefKey> regarded_dead;
 };
 
 enum class RunEnd {
@@ -35,6 +38,12 @@ struct StartResult {
   RunEnd end = RunEnd::kNotStarted;
   RunState state;  // the run's final state (counts for a summary)
 };
+
+// The ids of `dead` that are not in `living`, ascending and without repeats;
+// those that are in both go to *both (ascending). Living wins.
+std::vector<XrefKey> RegardedDeadList(const std::vector<XrefKey>& dead,
+                                      const std::vector<XrefKey>& living,
+                                      std::vector<XrefKey>* both);
 
 StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui, FileSystem* fs);
 

@@ -57,6 +57,7 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   connect(ok, &QPushButton::clicked, this, &AdvancedOptionsDialog::Ok);
 
   forced_living_ = new ForcedLivingBox(fs, prompter, this);
+  regarded_dead_ = new ForcedLivingBox(fs, prompter, this, PersonListKind::kDead);
 
   auto* top = new QHBoxLayout;
   top->addWidget(parameters, 1);
@@ -67,6 +68,7 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(forced_living_);
+  layout->addWidget(regarded_dead_);
 
   ShowStoredValues();
   birth_order_->setEnabled(!add_estimates_ticked);

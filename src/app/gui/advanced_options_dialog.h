@@ -31,6 +31,7 @@ class AdvancedOptionsDialog : public QDialog {
                         bool add_estimates_ticked, QWidget* parent);
 
   ForcedLivingBox* forced_living() const { return forced_living_; }
+  ForcedLivingBox* regarded_dead() const { return regarded_dead_; }
   bool birth_order_ticked() const;
 
   // Follows chkAddEstimates: ticked clears and disables chkBirthOrder and
@@ -63,6 +64,7 @@ class AdvancedOptionsDialog : public QDialog {
   std::array<QComboBox*, kParameterCount> lists_{};
   QCheckBox* birth_order_;
   ForcedLivingBox* forced_living_;
+  ForcedLivingBox* regarded_dead_;
 };
 
 }  // namespace tarnix

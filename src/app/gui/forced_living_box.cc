@@ -16,11 +16,30 @@
 namespace tarnix {
 namespace {
 
-constexpr const char* kListCaption =
-    "Regard these persons as \"&Living\" regardless of dates. Enter each individual's xref_id "
-    "followed by <Enter>: ";
-constexpr const char* kListFileTitle = "Forced living persons file name";
 constexpr const char* kListFileFilter = "Data files (*.dat)|*.dat|All Files (*.*)|*.*";
+
+// Captions and control names of one kind of list.
+struct ListTexts {
+  const char* title;
+  const char* frame;
+  const char* caption;
+  const char* file_title;
+  const char* combo;
+  const char* suffix;  // of the caption, hint, upper-case box and buttons
+  const char* read_button;
+};
+
+constexpr ListTexts kLivingTexts = {
+    "Particular individuals", "fraParticularIndividuals",
+    "Regard these persons as \"&Living\" regardless of dates. Enter each individual's xref_id "
+    "followed by <Enter>: ",
+    "Forced living persons file name", "cboForcedAliveList", "FAL", "cmdReadAliveFile"};
+
+constexpr ListTexts kDeadTexts = {
+    "Persons regarded as dead", "fraRegardedDead",
+    "Regard these persons as dead regardless of dates (never removed as living; a person on "
+    "both lists stays living). Enter each individual's xref_id followed by <Enter>: ",
+    "Persons regarded as dead file name", "cboForcedDeadList", "FDL", "cmdReadDeadFile"};
 
 QFont ListFont() {
   QFont font(QStringLiteral("Courier New"));
@@ -32,26 +51,30 @@ QFont ListFont() {
 
 }  // namespace
 
-ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* parent)
-    : QGroupBox(QStringLiteral("Particular individuals"), parent), fs_(fs), prompter_(prompter) {
-  setObjectName("fraParticularIndividuals");
+ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* parent,
+                                 PersonListKind kind)
+    : QGroupBox(parent), fs_(fs), prompter_(prompter) {
+  const ListTexts& texts = kind == PersonListKind::kLiving ? kLivingTexts : kDeadTexts;
+  const QString suffix = QString::fromLatin1(texts.suffix);
+  setTitle(QString::fromLatin1(texts.title));
+  setObjectName(texts.frame);
   chooser_.mode = FileChooser::Mode::kOpen;
-  chooser_.title = QString::fromLatin1(kListFileTitle);
+  chooser_.title = QString::fromLatin1(texts.file_title);
   chooser_.filter = QtFilterList(kListFileFilter);
-  BuildList();
+  BuildList(texts.combo);
 
-  auto* caption = new QLabel(QString::fromLatin1(kListCaption), this);
-  caption->setObjectName("lblFAL");
+  auto* caption = new QLabel(QString::fromLatin1(texts.caption), this);
+  caption->setObjectName("lbl" + suffix);
   caption->setTextFormat(Qt::PlainText);
   caption->setWordWrap(true);
   caption->setBuddy(combo_);
   auto* hint =
       new QLabel(QStringLiteral("Click on arrow or press Alt-DownArrow to view list."), this);
-  hint->setObjectName("lblClickForFAL");
+  hint->setObjectName("lblClickFor" + suffix);
   hint->setWordWrap(true);
 
   upper_case_ = new QCheckBox(QStringLiteral("&Convert to Upper Case"), this);
-  upper_case_->setObjectName("chkUppFAL");
+  upper_case_->setObjectName("chkUpp" + suffix);
   upper_case_->setChecked(list_.upper_case());
   connect(upper_case_, &QCheckBox::toggled, this, [this](bool on) { list_.set_upper_case(on); });
 
@@ -63,12 +86,12 @@ ForcedLivingBox::ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* pa
   left->addStretch(1);
   auto* layout = new QHBoxLayout(this);
   layout->addLayout(left, 1);
-  layout->addLayout(BuildButtons());
+  layout->addLayout(BuildButtons(suffix, texts.read_button));
 }
 
-void ForcedLivingBox::BuildList() {
+void ForcedLivingBox::BuildList(const char* name) {
   combo_ = new QComboBox(this);
-  combo_->setObjectName("cboForcedAliveList");
+  combo_->setObjectName(name);
   combo_->setEditable(true);
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->setCompleter(nullptr);  // completion would alter what the user typed
@@ -84,20 +107,22 @@ void ForcedLivingBox::BuildList() {
   connect(combo_, &QComboBox::activated, this, &ForcedLivingBox::Picked);
 }
 
-QLayout* ForcedLivingBox::BuildButtons() {
+QLayout* ForcedLivingBox::BuildButtons(const QString& suffix, const char* read_button) {
   auto* buttons = new QVBoxLayout;
-  auto add_button = [&](const char* name, const char* text, void (ForcedLivingBox::*action)()) {
+  auto add_button = [&](const QString& name, const char* text,
+                        void (ForcedLivingBox::*action)()) {
     auto* b = new QPushButton(QString::fromLatin1(text), this);
     b->setObjectName(name);
     b->setAutoDefault(false);
     connect(b, &QPushButton::clicked, this, action);
     buttons->addWidget(b);
   };
-  add_button("cmdAddFAL", "&Add", &ForcedLivingBox::Add);
-  add_button("cmdRepFAL", "&Replace", &ForcedLivingBox::Replace);
-  add_button("cmdDelFAL", "&Delete", &ForcedLivingBox::Delete);
-  add_button("cmdResetFAL", "Re&set", &ForcedLivingBox::Reset);
-  add_button("cmdReadAliveFile", "R&ead List from File", &ForcedLivingBox::ReadListFromFile);
+  add_button("cmdAdd" + suffix, "&Add", &ForcedLivingBox::Add);
+  add_button("cmdRep" + suffix, "&Replace", &ForcedLivingBox::Replace);
+  add_button("cmdDel" + suffix, "&Delete", &ForcedLivingBox::Delete);
+  add_button("cmdReset" + suffix, "Re&set", &ForcedLivingBox::Reset);
+  add_button(QString::fromLatin1(read_button), "R&ead List from File",
+             &ForcedLivingBox::ReadListFromFile);
   buttons->addStretch(1);
   return buttons;
 }

@@ -19,11 +19,16 @@ namespace tarnix {
 
 class FileSystem;
 
+// Which list a box edits: the same controls serve the forced-living list and
+// the list of persons regarded as dead.
+enum class PersonListKind { kLiving, kDead };
+
 class ForcedLivingBox : public QGroupBox {
   Q_OBJECT
  public:
   // fs and prompter are not owned and must outlive the box.
-  ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* parent);
+  ForcedLivingBox(FileSystem* fs, Prompter* prompter, QWidget* parent,
+                  PersonListKind kind = PersonListKind::kLiving);
 
   const ForcedLivingList& list() const { return list_; }
   // The entries for a run, in the list's order.
@@ -40,9 +45,9 @@ class ForcedLivingBox : public QGroupBox {
 
  private:
   // The editable list of entries, with its picks and edits wired up.
-  void BuildList();
+  void BuildList(const char* name);
   // Add, Replace, Delete, Reset and Read List from File, top to bottom.
-  QLayout* BuildButtons();
+  QLayout* BuildButtons(const QString& suffix, const char* read_button);
   std::string EditText() const;
   // Shows the entries again, with the selection and the edit text given.
   void Refresh(const std::string& edit_text);

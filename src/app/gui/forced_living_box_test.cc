@@ -200,6 +200,29 @@ class ForcedLivingBoxTest : public GuiTestCase {
     QVERIFY(c.mode == FileChooser::Mode::kOpen);
   }
 
+  // The list of persons regarded as dead has the same controls under names
+  // of its own, and a list of its own.
+  void deadListIsASecondListOfItsOwn() {
+    auto text = [this](const char* name) {
+      return Find<QWidget>(dialog_, name)->property("text").toString();
+    };
+    QCOMPARE(Find<QWidget>(dialog_, "fraRegardedDead")->property("title").toString(),
+             QStringLiteral("Persons regarded as dead"));
+    QVERIFY(text("lblFDL").startsWith(QStringLiteral("Regard these persons as dead")));
+    QCOMPARE(text("cmdAddFDL"), QStringLiteral("&Add"));
+    QVERIFY(Find<QCheckBox>(dialog_, "chkUppFDL")->isChecked());
+    auto* dead = Find<QComboBox>(dialog_, "cboForcedDeadList");
+    dead->setEditText(QStringLiteral("i9"));
+    Click("cmdAddFDL");
+    QCOMPARE(dialog_->regarded_dead()->Keys(), std::vector<XrefKey>{MakeXrefKey("I9")});
+    QVERIFY(dialog_->forced_living()->Keys().empty());
+
+    prompter_->files = {WriteFile("dead.dat", "@I3@\n")};
+    Click("cmdReadDeadFile");
+    QCOMPARE(prompter_->choosers.back().title, QStringLiteral("Persons regarded as dead file name"));
+    QCOMPARE(dialog_->regarded_dead()->Keys().size(), size_t{2});
+  }
+
   void listFileAfterAnUnreadableOne() {
     QString good = WriteFile("good.dat", "   i1\n      @I2@\nABCDEFGHIJKLMNOPQRSTUVWXYZ\n");
     prompter_->files = {dir_->filePath(QStringLiteral("missing.dat")), good};

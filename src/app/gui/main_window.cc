@@ -36,7 +36,7 @@ constexpr const char* kNotSpecified = "(not specified)";
 constexpr Option kWindowOptionOrder[] = {
     Option::kHaltAndWarn,   Option::kErrorsFile,    Option::kReviewLivingRequested,
     Option::kAliveFile,     Option::kAddEstimates,  Option::kReviewEstimatesRequested,
-    Option::kEstimatesFile, Option::kReplaceDates,
+    Option::kEstimatesFile, Option::kReplaceDates,  Option::kUndatedDeathMeansDead,
 };
 
 // A label for a path: a long path is shortened in the middle on screen (the
@@ -334,6 +334,7 @@ void MainWindow::StartRun() {
   request.living_year = living_year_->currentText().toFloat();
   request.options = ReadOptions(*advanced);
   request.forced_living = advanced->forced_living()->Keys();
+  request.regarded_dead = advanced->regarded_dead()->Keys();
   StartResult result;
   {
     RunScope scope(this);

@@ -66,6 +66,8 @@ class MainWindowTest : public GuiTestCase {
         "After analysis, display the estimated &birth dates for review.");
     row("chkEstimatesFile", "Write the estimated &dates to file \"Tnxdates.txt\".");
     row("chkReplaceDates", "&Replace existing birth date ranges with TARNIX's estimates.");
+    row("chkUndatedDeathMeansDead",
+        "Regard persons with an &undated death, burial or cremation record as dead.");
     row("cmdAdvancedOptions", "&Advanced Options...");
     row("cmdStart", "&Start");
     row("cmdCancel", "&Close");
@@ -90,6 +92,7 @@ class MainWindowTest : public GuiTestCase {
       QVERIFY2(Box(ticked)->isChecked(), ticked);
     }
     QVERIFY(!Box("chkReplaceDates")->isChecked());
+    QVERIFY(!Box("chkUndatedDeathMeansDead")->isChecked());
     auto* bar = Find<QProgressBar>(window_.get(), "prbProgress");
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 100);
@@ -287,6 +290,34 @@ class MainWindowTest : public GuiTestCase {
     QCOMPARE(settings_.ForcedLivingCount, 1.0);
     QCOMPARE(settings_.AliveFilePath, dir.filePath(QStringLiteral("Tnxalive.txt")).toStdString());
     QCOMPARE(settings_.StartupFolder, dir.path().toStdString());
+  }
+
+  // The undated-death box and the regarded-dead list reach Start; an id on
+  // both lists stays living.
+  void startReceivesTheDeadChoices() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    settings_.StartupFolder = dir.path().toStdString();
+    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
+                        dir.filePath(QStringLiteral("out.ged"))};
+    Click("cmdInGEDFile");
+    Click("cmdOutGEDFile");
+    Box("chkReviewLivingRequested")->setChecked(false);
+    Box("chkUndatedDeathMeansDead")->setChecked(true);
+    AdvancedOptionsDialog* advanced = window_->LoadAdvancedOptions();
+    for (const char* id : {"i7", "i5"}) {
+      Find<QComboBox>(advanced, "cboForcedDeadList")->setEditText(QString::fromLatin1(id));
+      Find<QPushButton>(advanced, "cmdAddFDL")->click();
+    }
+    Find<QComboBox>(advanced, "cboForcedAliveList")->setEditText(QStringLiteral("i5"));
+    Find<QPushButton>(advanced, "cmdAddFAL")->click();
+
+    Click("cmdStart");
+    QVERIFY(window_->last_run_end() == RunEnd::kFailed);
+    QVERIFY(settings_.UndatedDeathMeansDead);
+    QCOMPARE(settings_.RegardedDead, std::vector<XrefKey>{MakeXrefKey("I7")});
+    QCOMPARE(prompter_->messages[0].text,
+             std::string("On both the living and the dead list, so regarded as living:\r\n@I5@"));
   }
 
   void closeEndsEverything() {
