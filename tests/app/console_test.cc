@@ -142,6 +142,36 @@ TEST_F(ConsoleTest, BadLivingFileIsAUsageError) {
             "TARNIX: Unable to open or interpret the file. Enter new filename (or Cancel).\n");
 }
 
+// --dead, --dead-file and --undated-death-means-dead: nobody with a death
+// record is listed as living, and a person on both lists stays living.
+TEST_F(ConsoleTest, RegardingPersonsAsDead) {
+  Write("in.ged",
+        "0 HEAD\n0 @I1@ INDI\n1 DEAT Y\n0 @I2@ INDI\n1 BIRT\n2 DATE 1990\n"
+        "0 @I3@ INDI\n1 BIRT\n2 DATE 1991\n0 @I4@ INDI\n1 BIRT\n2 DATE 1992\n0 TRLR\n");
+  Write("dead.dat", "@I3@\n");
+  const std::string run = "--batch --quiet --living-year 2026 --current-year 2026 ";
+  Result plain = Tarnix(run + "in.ged out.ged");
+  EXPECT_EQ(plain.status, 0);
+  EXPECT_EQ(Read("Tnxalive.txt"),
+            "@I1@ //,U,Before 2026,2126\r\n@I2@ //,U,1990,2090\r\n@I3@ //,U,1991,2091\r\n"
+            "@I4@ //,U,1992,2092\r\n");
+  Result dead = Tarnix(run + "--undated-death-means-dead --dead I2 --dead-file dead.dat "
+                             "--dead @I4@ --living I4 in.ged out.ged");
+  EXPECT_EQ(dead.status, 0) << dead.out;
+  EXPECT_EQ(dead.out.rfind("TARNIX: On both the living and the dead list, so regarded as living:"
+                           "\n@I4@\n", 0),
+            0u)
+      << dead.out;
+  EXPECT_EQ(Read("Tnxalive.txt"), "@I4@ //,U,1992,2092\r\n");
+  Result bad = Tarnix("--batch --dead @ in.ged out.ged");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "TARNIX: Invalid xref_id given with --dead: \"@\"\n");
+  Result help = Tarnix("--help");
+  for (const char* flag : {"--dead ", "--dead-file", "--undated-death-means-dead"}) {
+    EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
+  }
+}
+
 TEST_F(ConsoleTest, ExampleRunPrintsItsSummary) {
   std::string example = std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged";
   Result r = Tarnix("--batch --quiet --living-year 2026 --current-year 2026 '" + example +
