@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <exception>
@@ -22,6 +23,27 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
+// The signal that asked the run to stop (0: none). The run polls it at every
+// progress step, cleans up and returns; the status is the shell's 128 + signal.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+extern "C" void OnStopSignal(int sig) {
+  if (g_stop_signal == 0) g_stop_signal = sig;
+}
+
+void InstallStopHandlers() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction old {};
+    // A signal ignored by whoever started us (nohup, a background job) stays so.
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no restart: a question waiting for input is interrupted
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
 std::string Count(double x) { return std::to_string(static_cast<long long>(std::llround(x))); }
 
 void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
@@ -40,6 +62,7 @@ void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
 }
 
 int Main(int argc, char** argv) {
+  InstallStopHandlers();
   FileSystem* fs = DefaultFileSystem();
   RunSettings settings = DefaultRunSettings(ClockYear(), fs->CurrentFolder());
   ConsoleRequest req;
@@ -47,6 +70,9 @@ int Main(int argc, char** argv) {
   if (parsed >= 0) return parsed;
 
   ConsoleUi ui(stdin, stdout, stderr, !req.quiet && ::isatty(STDERR_FILENO));
+  ui.set_stop_flag(&g_stop_signal);
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  ui.set_unbuffered_input();
   if (req.explain_date) {
     std::printf("%s\n", ExplainForConsole(req.date_phrase, settings.LatestValidYear).c_str());
     return kExitDone;
@@ -72,9 +98,14 @@ int Main(int argc, char** argv) {
   settings.SideFileFolder = FolderOf(req.output);
   StartResult result = Start(&settings, req.start, &ui, fs);
   ui.EndProgress();
+  // A signal after the results are in place changes nothing.
   if (result.end == RunEnd::kDone) {
     PrintSummary(settings, result.state, stdout);
     return kExitDone;
+  }
+  if (result.end == RunEnd::kStopped) {
+    std::fputs("Interrupted.\n", stderr);
+    return 128 + g_stop_signal;
   }
   return kExitFailed;
 }

@@ -1,5 +1,9 @@
 #include "app/console_ui.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 
 #include "base/ascii.h"
@@ -81,18 +85,37 @@ void ConsoleUi::DrawProgress() {
   progress_drawn_ = true;
 }
 
+bool ConsoleUi::WaitForInput() {
+  if (!unbuffered_input_) return true;
+  // A signal between the stop check and a blocking read would be missed, so
+  // the wait is cut into short slices with a check after each.
+  struct pollfd p {};
+  p.fd = ::fileno(in_);
+  p.events = POLLIN;
+  return ::poll(&p, 1, 100) > 0;  // interrupted: look at the stop flag first
+}
+
 bool ConsoleUi::ReadAnswer(std::string* line) {
   std::fputs("> ", out_);
   std::fflush(out_);
   line->clear();
   int c;
   bool any = false;
-  while ((c = std::fgetc(in_)) != EOF) {
+  // A stop request ends a question like the end of input: the run stops at
+  // its next progress step.
+  while (!StopRequested()) {
+    if (!WaitForInput()) continue;
+    c = std::fgetc(in_);
+    if (c == EOF) {
+      if (!std::ferror(in_) || errno != EINTR) break;
+      std::clearerr(in_);  // a signal that asks for no stop
+      continue;
+    }
     any = true;
     if (c == '\n') return true;
     if (c != '\r') line->push_back(static_cast<char>(c));
   }
-  if (any) return true;
+  if (any && !StopRequested()) return true;
   std::fputs("\n", out_);
   return false;
 }

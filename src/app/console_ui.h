@@ -4,6 +4,7 @@
 #ifndef TARNIX_APP_CONSOLE_UI_H_
 #define TARNIX_APP_CONSOLE_UI_H_
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -25,6 +26,14 @@ class ConsoleUi : public RunUi {
   InconsistencyChoice AskIntraRecordInconsistency(const std::string& text, std::string* birth,
                                                   std::string* death) override;
   ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) override;
+  bool StopRequested() override { return stop_flag_ != nullptr && *stop_flag_ != 0; }
+
+  // The flag a signal handler sets to ask the run to stop; null for none.
+  void set_stop_flag(const volatile std::sig_atomic_t* flag) { stop_flag_ = flag; }
+  // Declares `in` unbuffered (setvbuf _IONBF), so that waiting on its
+  // descriptor tells when an answer is there; reads then wait in short
+  // slices and notice a stop request.
+  void set_unbuffered_input() { unbuffered_input_ = true; }
 
   // Ends the progress line so that later output starts on a fresh line.
   void EndProgress();
@@ -32,6 +41,8 @@ class ConsoleUi : public RunUi {
  private:
   // Prints the prompt and reads one line; false at the end of input.
   bool ReadAnswer(std::string* line);
+  // False when no input came within a short wait.
+  bool WaitForInput();
   // Asks until one of the captions' access keys is typed; -1 at end of input.
   int Choose(const char* const* captions, int count);
   void DrawProgress();
@@ -43,6 +54,8 @@ class ConsoleUi : public RunUi {
   bool progress_drawn_ = false;
   std::string caption_;
   int percent_ = -1;
+  const volatile std::sig_atomic_t* stop_flag_ = nullptr;
+  bool unbuffered_input_ = false;
 };
 
 // "&Continue Regardless" shown as "[C]ontinue Regardless".

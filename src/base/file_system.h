@@ -14,10 +14,22 @@
 
 namespace tarnix {
 
+// What stands at a path, links followed.
+struct FileInfo {
+  enum class Kind { kMissing, kRegular, kFolder, kOther };  // kOther: device, FIFO, socket
+  Kind kind = Kind::kMissing;
+  uint64_t size = 0;
+  int64_t mtime_ns = 0;
+  bool operator==(const FileInfo&) const = default;
+};
+
 // A file read from start to end in blocks.
 class SequentialFile {
  public:
   virtual ~SequentialFile() = default;
+  // Size and modification time of the open file (not of whatever its name
+  // names now).
+  virtual Status Stat(FileInfo* info) = 0;
   // Reads up to n bytes into buf; *got is 0 only at the end of the file.
   virtual Status Read(char* buf, size_t n, size_t* got) = 0;
   // Starts again at the beginning of the file.
@@ -63,6 +75,8 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
+  // Opens a regular file for reading; anything else (a folder, a device, a
+  // FIFO) is refused at once with IoError, never waited for.
   virtual Status OpenSequential(const std::string& path,
                                 std::unique_ptr<SequentialFile>* out) = 0;
   // Creates an empty file, replacing an old one. A link at the name is removed,
@@ -81,8 +95,27 @@ class FileSystem {
   // True when both names reach the same existing file (by identity, not text).
   virtual bool SameFile(const std::string& a, const std::string& b) = 0;
   // Takes an exclusive lock on a lock file: Busy when another holder has it,
-  // IoError when the lock file cannot be made.
+  // IoError when the lock file cannot be made or is a link (never followed).
+  // A lock file left by a process that died holds no lock.
   virtual Status Lock(const std::string& path, std::unique_ptr<FileLock>* out) = 0;
+  // Ok with kind kMissing when nothing is at path.
+  virtual Status Inspect(const std::string& path, FileInfo* info) = 0;
+  // Creates a new folder, readable by the owner only, named prefix followed
+  // by a unique suffix inside parent ("" for the working folder); *path is
+  // its full name.
+  virtual Status CreateUniqueFolder(const std::string& parent, const std::string& prefix,
+                                    std::string* path) = 0;
+  // Removes an empty folder.
+  virtual Status DeleteFolder(const std::string& path) = 0;
+  // Moves a file over another name in the same folder or file system, in one
+  // step: whoever looks sees the old file or the new one, never a mix.
+  virtual Status Rename(const std::string& from, const std::string& to) = 0;
+  // Pushes a written file, or a folder's entries, to the disk.
+  virtual Status SyncFile(const std::string& path) = 0;
+  virtual Status SyncFolder(const std::string& path) = 0;
+  // Gives a file the permissions of a new file of the user's (0666 less the
+  // umask); files are created readable by the owner only.
+  virtual Status SetUserPermissions(const std::string& path) = 0;
   // The working folder of the process.
   virtual std::string CurrentFolder() = 0;
 };

@@ -20,10 +20,40 @@ Status ErrnoStatus(const std::string& context, int err) {
   return Status::IoError(context + ": " + std::strerror(err));
 }
 
+FileInfo InfoOf(const struct stat& st) {
+  FileInfo info;
+  info.kind = S_ISREG(st.st_mode)   ? FileInfo::Kind::kRegular
+              : S_ISDIR(st.st_mode) ? FileInfo::Kind::kFolder
+                                    : FileInfo::Kind::kOther;
+  info.size = static_cast<uint64_t>(st.st_size);
+  info.mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  return info;
+}
+
+Status StatFd(const std::string& path, int fd, FileInfo* info) {
+  struct stat st {};
+  if (::fstat(fd, &st) < 0) return ErrnoStatus(path, errno);
+  *info = InfoOf(st);
+  return Status::Ok();
+}
+
+Status SyncPath(const std::string& path, int flags) {
+  int fd = ::open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrnoStatus(path, errno);
+  int r = ::fsync(fd);
+  int err = errno;
+  ::close(fd);
+  // Some file systems cannot sync a folder; the renames are then as safe as they get.
+  if (r < 0 && err != EINVAL && err != EROFS) return ErrnoStatus(path, err);
+  return Status::Ok();
+}
+
 class PosixSequentialFile final : public SequentialFile {
  public:
   PosixSequentialFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
   ~PosixSequentialFile() override { ::close(fd_); }
+
+  Status Stat(FileInfo* info) override { return StatFd(path_, fd_, info); }
 
   Status Read(char* buf, size_t n, size_t* got) override {
     for (;;) {
@@ -161,6 +191,8 @@ class PosixRandomAccessFile final : public RandomAccessFile {
 class PosixFileLock final : public FileLock {
  public:
   PosixFileLock(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  // Removed while still locked: a waiter that opened this file finds, once it
+  // holds the lock, that the name no longer leads to it, and starts again.
   ~PosixFileLock() override {
     ::unlink(path_.c_str());
     ::close(fd_);
@@ -178,11 +210,29 @@ int CreateFresh(const std::string& path, int extra_flags) {
   return ::open(path.c_str(), O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0644);
 }
 
+// True when the open file fd is the one path names now.
+bool StillAtName(int fd, const std::string& path) {
+  struct stat by_fd {}, by_name {};
+  if (::fstat(fd, &by_fd) < 0 || ::lstat(path.c_str(), &by_name) < 0) return false;
+  return by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   Status OpenSequential(const std::string& path, std::unique_ptr<SequentialFile>* out) override {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking, so that a FIFO without a writer cannot hold the run.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return ErrnoStatus(path, errno);
+    FileInfo info;
+    Status s = StatFd(path, fd, &info);
+    if (s.ok() && info.kind != FileInfo::Kind::kRegular) {
+      s = Status::IoError(path + ": not a regular file (a folder, a device or a pipe)");
+    }
+    if (s.ok() && ::fcntl(fd, F_SETFL, 0) < 0) s = ErrnoStatus(path, errno);
+    if (!s.ok()) {
+      ::close(fd);
+      return s;
+    }
     *out = std::make_unique<PosixSequentialFile>(path, fd);
     return Status::Ok();
   }
@@ -225,15 +275,74 @@ class PosixFileSystem final : public FileSystem {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
   Status Lock(const std::string& path, std::unique_ptr<FileLock>* out) override {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return ErrnoStatus(path, errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
-      int err = errno;
-      ::close(fd);
-      if (err == EWOULDBLOCK) return Status::Busy(path + ": " + std::strerror(err));
-      return ErrnoStatus(path, err);
+    // A kernel lock dies with its process, so a lock file left by a killed
+    // run is simply locked again.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+      if (fd < 0 && errno == ELOOP) {
+        return Status::IoError(path + ": a link stands at the name of the lock file; TARNIX "
+                                      "does not follow it. Remove it and start again");
+      }
+      if (fd < 0) return ErrnoStatus(path, errno);
+      FileInfo info;
+      Status s = StatFd(path, fd, &info);
+      if (s.ok() && info.kind != FileInfo::Kind::kRegular) {
+        s = Status::IoError(path + ": the lock file is not a regular file");
+      }
+      if (!s.ok()) {
+        ::close(fd);
+        return s;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) < 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) return Status::Busy(path + ": " + std::strerror(err));
+        return ErrnoStatus(path, err);
+      }
+      if (StillAtName(fd, path)) {
+        *out = std::make_unique<PosixFileLock>(path, fd);
+        return Status::Ok();
+      }
+      ::close(fd);  // its holder removed it as we opened it: take the new one
     }
-    *out = std::make_unique<PosixFileLock>(path, fd);
+    return Status::Busy(path + ": the lock file keeps changing");
+  }
+  Status Inspect(const std::string& path, FileInfo* info) override {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) < 0) {
+      if (errno != ENOENT) return ErrnoStatus(path, errno);
+      *info = FileInfo();
+      return Status::Ok();
+    }
+    *info = InfoOf(st);
+    return Status::Ok();
+  }
+  Status CreateUniqueFolder(const std::string& parent, const std::string& prefix,
+                            std::string* path) override {
+    std::string pattern = JoinPath(parent, prefix + "XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      return ErrnoStatus(parent.empty() ? "." : parent, errno);
+    }
+    *path = pattern;
+    return Status::Ok();
+  }
+  Status DeleteFolder(const std::string& path) override {
+    if (::rmdir(path.c_str()) < 0) return ErrnoStatus(path, errno);
+    return Status::Ok();
+  }
+  Status Rename(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) < 0) return ErrnoStatus(to, errno);
+    return Status::Ok();
+  }
+  Status SyncFile(const std::string& path) override { return SyncPath(path, O_NOFOLLOW); }
+  Status SyncFolder(const std::string& path) override {
+    return SyncPath(path.empty() ? "." : path, O_DIRECTORY);
+  }
+  Status SetUserPermissions(const std::string& path) override {
+    // The umask can only be read by setting it; one thread runs here.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::chmod(path.c_str(), 0666 & ~mask) < 0) return ErrnoStatus(path, errno);
     return Status::Ok();
   }
   std::string CurrentFolder() override {

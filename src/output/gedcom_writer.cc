@@ -18,7 +18,6 @@ namespace tarnix {
 namespace {
 
 constexpr const char* kOwnSourceText = "Date estimate by TARNIX 4.0.";
-constexpr const char* kDone = "Done!";
 
 // Levels "0", "1" and "2"; every other first field counts as deeper.
 constexpr int kDeeperLevel = 3;
@@ -216,11 +215,7 @@ Status OutputWriter::WriteTrailer() {
     Write(std::string("1 TEXT ") + kOwnSourceText);
   }
   Write(line_);
-  // "Done!" only for an output that reached the disk whole.
-  Status s = output_.Flush();
-  if (!s.ok()) return s;
-  ctx_.ui.ShowMessage(kDone, MessageKind::kPlain, kProgramTitle);
-  return Status::Ok();
+  return output_.Flush();
 }
 
 Status OutputWriter::JudgeLine() {

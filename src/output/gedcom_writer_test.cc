@@ -126,7 +126,8 @@ TEST_F(GedcomWriterTest, PersonWithoutBirthGetsItAtTheEndOfTheRecord) {
                         "2 DATE 1890", "1 BIRT", "2 DATE BET 1820 AND 1830", "2 SOUR @TARNIX40@",
                         "0 @I4@ INDI", "1 NAME Ann /Smith/", "0 @TARNIX40@ SOUR",
                         "1 TEXT Date estimate by TARNIX 4.0.", "0 TRLR"}));
-  EXPECT_TRUE(DoneShown());
+  EXPECT_TRUE(status_.ok());
+  EXPECT_FALSE(DoneShown());  // the driver's, once the results are in place
   // One progress value per record start, the header and the trailer included.
   EXPECT_EQ(ui_.progress.size(), 4u);
 }
@@ -308,7 +309,8 @@ TEST_F(GedcomWriterTest, OnlyTheTwoFieldTrailerEndsTheOutput) {
                                  "1 NAME After /Stray/", "0 trlr", "0 @I2@ INDI"}));
   EXPECT_EQ(out, Lines({"0 HEAD", "0 TRLR X", "1 NOTE stray", "0 @I1@ INDI",
                         "1 NAME After /Stray/", "0 trlr"}));
-  EXPECT_TRUE(DoneShown());
+  EXPECT_TRUE(status_.ok());
+  EXPECT_FALSE(DoneShown());  // the driver's, once the results are in place
 }
 
 TEST_F(GedcomWriterTest, FullDiskShowsNoDone) {

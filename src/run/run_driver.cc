@@ -12,6 +12,7 @@
 #include "base/file_system.h"
 #include "base/line_writer.h"
 #include "base/run_ui.h"
+#include "run/input_guard.h"
 #include "tables/tables.h"
 
 namespace tarnix {
@@ -23,6 +24,7 @@ constexpr const char* kCaptionSortFam = "Sorting the families in the Input GEDCO
 constexpr const char* kCaptionSortOmitted = "Sorting the list of omitted persons.";
 constexpr const char* kCaptionOutput = "Creating the Output GEDCOM.";
 constexpr size_t kMaxShownLine = 255;
+constexpr const char* kDone = "Done!";
 
 std::string WholeNumber(double x) {
   return std::to_string(static_cast<long long>(std::floor(x)));
@@ -42,6 +44,7 @@ RunDriver::RunDriver(RunSettings* settings, RunUi* ui, FileSystem* fs,
       ui_(ui),
       fs_(fs),
       ctx_{*settings, state_, *ui, *fs},
+      results_(fs),
       ind_omi_(std::move(forced_living)) {}
 
 RunDriver::~RunDriver() { CloseAll(); }
@@ -57,11 +60,9 @@ bool RunDriver::Run() {
     if (s.ok()) s = (this->*phase)();
   }
   if (!s.ok()) {
+    // A stopped run's results were never put in place; nothing to undo.
     stopped_ = s.IsUserQuit() && ui_->StopRequested();
-    // A stopped output is incomplete; it must not pass for a finished one.
-    bool partial_output = stopped_ && output_ != nullptr;
     ReportFailure(s);
-    if (partial_output) DeleteQuietly(settings_->OutGEDFile);
     return false;
   }
   FinishRun();
@@ -84,18 +85,56 @@ Status RunDriver::OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out)
   return Status::Ok();
 }
 
-Status RunDriver::Open() {
+Status RunDriver::CreateResult(const std::string& final_path,
+                               std::unique_ptr<WritableFile>* out) {
+  std::string temp;
+  Status s = results_.Stage(final_path, &temp);
+  if (s.ok()) s = fs_->CreateWritable(temp, out);
+  return s;
+}
+
+Status RunDriver::CreateResultWriter(const std::string& final_path,
+                                     std::unique_ptr<LineWriter>* out) {
+  std::unique_ptr<WritableFile> file;
+  Status s = CreateResult(final_path, &file);
+  if (s.ok()) *out = std::make_unique<LineWriter>(std::move(file));
+  return s;
+}
+
+// The results are written beside their final names, so a folder that cannot
+// take them is found before any work is done.
+Status RunDriver::PrepareResultFolders() {
+  for (const std::string& folder : {FolderOf(settings_->OutGEDFile), settings_->SideFileFolder}) {
+    Status s = results_.PrepareFolder(folder);
+    if (s.IsDiskFull()) return s;
+    if (!s.ok()) {
+      return Status::IoError("Unable to write into the folder " +
+                             (folder.empty() ? settings_->StartupFolder : folder) + ": " +
+                             s.message().substr(s.message().rfind(": ") + 2));
+    }
+  }
+  return Status::Ok();
+}
+
+Status RunDriver::OpenInput() {
   std::unique_ptr<SequentialFile> file;
   Status s = fs_->OpenSequential(settings_->InGEDFile, &file);
-  if (s.ok()) s = fs_->FileSize(settings_->InGEDFile, &input_length_);
   if (!s.ok()) return s;
-  input_ = std::make_unique<GedcomLineReader>(std::move(file));
+  auto guard = std::make_unique<InputGuard>(std::move(file));
+  s = guard->Begin();
+  if (!s.ok()) return s;
+  input_length_ = guard->info_at_start().size;
+  input_guard_ = guard.get();
+  input_ = std::make_unique<GedcomLineReader>(std::move(guard));
+  return Status::Ok();
+}
+
+Status RunDriver::Open() {
+  Status s = PrepareResultFolders();
+  if (s.ok()) s = OpenInput();
+  if (!s.ok()) return s;
   state_.LineNumber = 0;
   if (input_length_ == 0) return Status::InputError("");
-
-  DeleteQuietly(settings_->AliveFilePath);
-  DeleteQuietly(settings_->EstimatesFilePath);
-  DeleteQuietly(settings_->ErrorsFilePath);
 
   s = CreateWriter(settings_->ScratchPath(settings_->CurrentWorkFile), &work_out_);
   if (!s.ok()) return s;
@@ -108,7 +147,7 @@ Status RunDriver::Open() {
   ctx_.fam = fam_.get();
   if (settings_->ErrorsFile) {
     std::unique_ptr<WritableFile> log_file;
-    s = fs_->CreateWritable(settings_->ErrorsFilePath, &log_file);
+    s = CreateResult(settings_->ErrorsFilePath, &log_file);
     if (!s.ok()) return s;
     error_log_ = std::make_unique<ErrorLog>(std::move(log_file));
     ctx_.error_log = error_log_.get();
@@ -211,8 +250,10 @@ Status RunDriver::RunFinal() {
   state_.PersonRecordCount = 0;
 
   s = OpenWorkFileForReading(&work_in_);
-  if (s.ok() && settings_->AliveFile) s = CreateWriter(settings_->AliveFilePath, &alive_);
-  if (s.ok() && settings_->EstimatesFile) s = CreateWriter(settings_->EstimatesFilePath, &dates_);
+  if (s.ok() && settings_->AliveFile) s = CreateResultWriter(settings_->AliveFilePath, &alive_);
+  if (s.ok() && settings_->EstimatesFile) {
+    s = CreateResultWriter(settings_->EstimatesFilePath, &dates_);
+  }
   if (!s.ok()) return s;
   ind_omi_ = std::make_unique<IndOmiTable>();
   fam_omi_ = std::make_unique<FamOmiTable>();
@@ -247,14 +288,40 @@ Status RunDriver::RunFinal() {
 
 Status RunDriver::WriteOutput() {
   Status s = input_->Reopen();
-  if (s.ok()) s = CreateWriter(settings_->OutGEDFile, &output_);
+  if (s.ok()) s = CreateResultWriter(settings_->OutGEDFile, &output_);
   if (!s.ok()) return s;
   state_.ProgressFactor = InputProgressFactor(input_length_);
   ui_->SetProgressCaption(kCaptionOutput);
   ui_->SetProgressValue(0);
   s = WriteOutputGedcom(&ctx_, input_.get(), output_.get());
   if (s.ok()) s = output_->Close();
-  return s;
+  // The decisions came from the first reading; an output copied from other
+  // bytes could publish a living person.
+  if (s.ok()) s = input_guard_->CheckUnchanged();
+  if (s.ok()) s = CommitResults();
+  if (!s.ok()) return s;
+  ui_->ShowMessage(kDone, MessageKind::kPlain, kProgramTitle);
+  return Status::Ok();
+}
+
+Status RunDriver::CommitResults() {
+  std::vector<std::string> obsolete;
+  if (!settings_->AliveFile) obsolete.push_back(settings_->AliveFilePath);
+  if (!settings_->EstimatesFile) obsolete.push_back(settings_->EstimatesFilePath);
+  if (!settings_->ErrorsFile) obsolete.push_back(settings_->ErrorsFilePath);
+  // The output GEDCOM is the user's to share; the lists name living persons
+  // and stay readable by the owner only.
+  return results_.Commit({settings_->OutGEDFile}, obsolete);
+}
+
+std::string RunDriver::DiskFullMessage(const Status& s) const {
+  // The failing file's path leads the message ("path: reason").
+  size_t colon = s.message().rfind(": ");
+  std::string path = colon == std::string::npos ? "" : s.message().substr(0, colon);
+  std::string folder = FolderOf(path);
+  if (auto user = results_.FolderOfTemp(path)) folder = *user;
+  if (folder.empty()) folder = settings_->StartupFolder;
+  return std::string("Insufficient disk space.") + kCrLf + "The folder " + folder + " is full.";
 }
 
 void RunDriver::ReportFailure(const Status& s) {
@@ -268,7 +335,7 @@ void RunDriver::ReportFailure(const Status& s) {
       FinishRun();
       return;
     case Status::Kind::kDiskFull:
-      ui_->ShowMessage("Insufficient disk space.", MessageKind::kCritical, kProgramTitle);
+      ui_->ShowMessage(DiskFullMessage(s), MessageKind::kCritical, kProgramTitle);
       break;
     default:
       ui_->ShowMessage(s.message() + kCrLf + "Processing cannot continue.",
@@ -319,6 +386,7 @@ void RunDriver::DeleteQuietly(const std::string& path) {
 
 void RunDriver::FinishRun() {
   CloseAll();
+  results_.Discard();  // nothing left after a commit
   for (const std::string& name :
        {settings_->NextWorkFile, settings_->CurrentWorkFile, std::string(kIndiTableName),
         std::string(kFamTableName), std::string(kIndOmiTableName), std::string(kFamOmiTableName)}) {
@@ -327,10 +395,7 @@ void RunDriver::FinishRun() {
 }
 
 void RunDriver::AbortCleanup() {
-  CloseAll();
-  DeleteQuietly(settings_->OutGEDFile);
-  DeleteQuietly(settings_->AliveFilePath);
-  DeleteQuietly(settings_->EstimatesFilePath);
+  // The earlier results stay: this run's are only in its private folders.
   FinishRun();
 }
 

@@ -11,11 +11,14 @@
 #include "base/run_settings.h"
 #include "base/run_state.h"
 #include "base/status.h"
+#include "run/result_files.h"
 
 namespace tarnix {
 
 class FileSystem;
 class GedcomLineReader;
+class InputGuard;
+class WritableFile;
 class LineWriter;
 class RunUi;
 
@@ -41,6 +44,14 @@ class RunDriver {
   Status RunFinal();
   Status WriteOutput();
 
+  Status PrepareResultFolders();
+  Status OpenInput();
+  // Creates the staged file for a result's final name.
+  Status CreateResult(const std::string& final_path, std::unique_ptr<WritableFile>* out);
+  Status CreateResultWriter(const std::string& final_path, std::unique_ptr<LineWriter>* out);
+  // Puts the results in place: the last step before "Done!".
+  Status CommitResults();
+  std::string DiskFullMessage(const Status& s) const;
   Status CreateWriter(const std::string& path, std::unique_ptr<LineWriter>* out);
   Status OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out);
   void ReportFailure(const Status& s);
@@ -57,6 +68,8 @@ class RunDriver {
   RunContext ctx_;
   uint64_t input_length_ = 0;
   bool stopped_ = false;
+  ResultFiles results_;
+  InputGuard* input_guard_ = nullptr;  // inside input_
 
   std::unique_ptr<GedcomLineReader> input_;
   std::unique_ptr<LineWriter> work_out_;

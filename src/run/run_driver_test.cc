@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "run/start.h"
 #include "support/mem_file_system.h"
 #include "support/scripted_ui.h"
+#include "support/tree_generator.h"
 
 namespace tarnix {
 namespace {
@@ -30,6 +34,7 @@ class RunDriverTest : public ::testing::Test {
 
   StartResult Run(const std::string& input) {
     fs_.SetFile("/data/in.ged", input);
+    fs_.AddFolder("/out");
     return Start(&settings_, request_, &ui_, &fs_);
   }
 
@@ -88,10 +93,39 @@ TEST_F(RunDriverTest, InputFailuresNameTheLine) {
   }
 }
 
-TEST_F(RunDriverTest, InputFailureIsLoggedWhileTheLogIsOpen) {
-  Run("0 HEAD\r\n0 @N1@ NOTE\r\n");
-  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"),
-            "Unexpected end of file in input GEDCOM at line # 3.\r\n0 @N1@ NOTE\r\n");
+TEST_F(RunDriverTest, FailedRunLeavesTheEarlierResultsAndNoTemporaryFile) {
+  fs_.SetFile("/out/out.ged", "earlier output");
+  fs_.SetFile("/out/Tnxerror.log", "earlier log");
+  EXPECT_EQ(Run("0 HEAD\r\n0 @N1@ NOTE\r\n").end, RunEnd::kFailed);
+  EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), "earlier log");
+  EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+  EXPECT_EQ(fs_.Paths(), (std::set<std::string>{"/data/in.ged", "/out/out.ged",
+                                                "/out/Tnxerror.log"}));
+}
+
+TEST_F(RunDriverTest, ResultsAppearTogetherAtTheEndWithTheirPermissions) {
+  fs_.SetFile("/out/out.ged", "earlier output");
+  bool seen_early = false;
+  ui_.on_caption = [&](const std::string& caption) {
+    // Until the run has succeeded, the earlier results are what the folder holds.
+    if (caption == "Progress") return;
+    if (fs_.GetFile("/out/out.ged") != "earlier output" || fs_.HasFile("/out/Tnxalive.txt")) {
+      seen_early = true;
+    }
+  };
+  ASSERT_EQ(Run("0 HEAD\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 DATE 1990\r\n0 TRLR\r\n").end,
+            RunEnd::kDone);
+  EXPECT_FALSE(seen_early);
+  EXPECT_EQ(fs_.GetFile("/out/out.ged").find("I1"), std::string::npos);  // living, left out
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").substr(0, 4), "@I1@");
+  EXPECT_TRUE(fs_.HasFile("/out/Tnxdates.txt"));
+  EXPECT_TRUE(fs_.HasFile("/out/Tnxerror.log"));
+  // Only the output GEDCOM gets the user's usual permissions; the lists of
+  // living persons stay the owner's.
+  EXPECT_EQ(fs_.user_permissions().size(), 1u);
+  EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+  EXPECT_EQ(ui_.messages.back().text, "Done!");
 }
 
 TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {
@@ -101,19 +135,18 @@ TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {
                                 long_line.substr(0, 255));
 }
 
-TEST_F(RunDriverTest, SideFilesOfAnEarlierRunAreDeletedWhateverTheOptions) {
+TEST_F(RunDriverTest, SideFilesNotRequestedGoOnlyWhenTheRunSucceeds) {
   request_.options.alive_file = request_.options.estimates_file = false;
   request_.options.errors_file = false;
-  for (const char* name : {"/out/Tnxalive.txt", "/out/Tnxdates.txt", "/out/Tnxerror.log"}) {
-    fs_.SetFile(name, "old");
-  }
-  Run("0 HEAD\r\n");
-  for (const char* name : {"/out/Tnxalive.txt", "/out/Tnxdates.txt", "/out/Tnxerror.log"}) {
-    EXPECT_FALSE(fs_.HasFile(name)) << name;
-  }
+  const char* const kSide[] = {"/out/Tnxalive.txt", "/out/Tnxdates.txt", "/out/Tnxerror.log"};
+  for (const char* name : kSide) fs_.SetFile(name, "old");
+  EXPECT_EQ(Run("0 HEAD\r\n").end, RunEnd::kFailed);
+  for (const char* name : kSide) EXPECT_EQ(fs_.GetFile(name), "old") << name;
+  EXPECT_EQ(Run("0 HEAD\r\n0 TRLR\r\n").end, RunEnd::kDone);
+  for (const char* name : kSide) EXPECT_FALSE(fs_.HasFile(name)) << name;
 }
 
-TEST_F(RunDriverTest, DiskFullAtAnyWriteRemovesOutputsKeepsLogAndScratch) {
+TEST_F(RunDriverTest, DiskFullAtAnyWriteKeepsTheEarlierResultsAndNamesTheFolder) {
   const std::string input =
       "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 SEX M\r\n1 FAMS @F1@\r\n"
       "0 @I2@ INDI\r\n1 NAME C /B/\r\n1 BIRT\r\n2 DATE 1990\r\n1 FAMC @F1@\r\n"
@@ -129,6 +162,7 @@ TEST_F(RunDriverTest, DiskFullAtAnyWriteRemovesOutputsKeepsLogAndScratch) {
     ui_ = ScriptedUi();
     fs_.SetFile("/out/out.ged", "old output");
     fs_.SetFile("/out/Tnxalive.txt", "x");
+    fs_.SetFile("/out/Tnxerror.log", "old log");
     fs_.FailWritesFrom(static_cast<long>(n));
     StartResult r = Run(input);
     if (r.end == RunEnd::kDone) {
@@ -140,14 +174,168 @@ TEST_F(RunDriverTest, DiskFullAtAnyWriteRemovesOutputsKeepsLogAndScratch) {
       continue;
     }
     EXPECT_EQ(r.end, RunEnd::kFailed);
-    EXPECT_EQ(LastCritical(), "Insufficient disk space.");
-    EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
-    EXPECT_FALSE(fs_.HasFile("/out/Tnxalive.txt"));
+    const char* full = paths[n - 1].rfind("/work/", 0) == 0 ? "/work" : "/out";
+    EXPECT_EQ(LastCritical(),
+              std::string("Insufficient disk space.\r\nThe folder ") + full + " is full.");
+    EXPECT_EQ(fs_.GetFile("/out/out.ged"), "old output");
+    EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt"), "x");
+    EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), "old log");
     EXPECT_FALSE(fs_.HasFile("/out/Tnxdates.txt"));
-    EXPECT_TRUE(fs_.HasFile("/out/Tnxerror.log"));
+    EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
     for (const auto& m : ui_.messages) EXPECT_NE(m.text, "Done!");
     ExpectNoScratchFiles();
   }
+}
+
+TEST_F(RunDriverTest, StopRequestEndsTheRunAtAnyProgressStepQuietly) {
+  TreeOptions tree;
+  tree.persons = 60;
+  tree.shuffled = true;  // sorts too, so every phase has its steps
+  const std::string input = GenerateTreeText(tree);
+  ASSERT_EQ(Run(input).end, RunEnd::kDone);
+  const size_t steps = ui_.progress.size();
+  ASSERT_GT(steps, 50u);
+  for (size_t stop_at = 1; stop_at < steps - 2; stop_at += 7) {
+    SCOPED_TRACE("stop after step " + std::to_string(stop_at));
+    fs_ = MemFileSystem();
+    ui_ = ScriptedUi();
+    ui_.stop_after_progress_steps = stop_at;
+    fs_.SetFile("/out/out.ged", "earlier output");
+    StartResult r = Run(input);
+    EXPECT_EQ(r.end, RunEnd::kStopped);
+    // The front end says why the run ended; the engine shows nothing.
+    EXPECT_TRUE(ui_.messages.empty());
+    EXPECT_EQ(fs_.Paths(), (std::set<std::string>{"/data/in.ged", "/out/out.ged"}));
+    EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
+    EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+  }
+}
+
+TEST_F(RunDriverTest, StopAskedForAfterTheResultsAreInPlaceChangesNothing) {
+  struct LateStop : ScriptedUi {
+    int ShowMessage(const std::string& text, MessageKind kind, const std::string& title) override {
+      if (text == "Done!") stop = true;
+      return ScriptedUi::ShowMessage(text, kind, title);
+    }
+    bool StopRequested() override { return stop; }
+    bool stop = false;
+  } ui;
+  fs_.SetFile("/data/in.ged", "0 HEAD\r\n0 @I1@ INDI\r\n0 TRLR\r\n");
+  fs_.AddFolder("/out");
+  EXPECT_EQ(Start(&settings_, request_, &ui, &fs_).end, RunEnd::kDone);
+  EXPECT_TRUE(fs_.GetFile("/out/out.ged").ends_with("0 TRLR\r\n"));
+  EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+  ExpectNoScratchFiles();
+}
+
+TEST_F(RunDriverTest, InputChangedDuringTheRunGivesNoOutput) {
+  const std::string input = "0 HEAD\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 DATE 1890\r\n0 TRLR\r\n";
+  struct Case {
+    const char* at_caption;
+    std::string rewritten;
+  };
+  const Case cases[] = {
+      // Same length, other bytes: only the checksum can tell.
+      {"Analyzing and calculating dates (pass #1).",
+       "0 HEAD\r\n0 @I1@ INDI\r\n1 BIRT\r\n2 DATE 1990\r\n0 TRLR\r\n"},
+      {"Creating the Output GEDCOM.", "0 HEAD\r\n0 TRLR\r\n"},
+      {"Creating the Output GEDCOM.", input + "0 @I2@ INDI\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rewritten);
+    fs_ = MemFileSystem();
+    ui_ = ScriptedUi();
+    fs_.SetFile("/out/out.ged", "earlier output");
+    ui_.on_caption = [&](const std::string& caption) {
+      if (caption == c.at_caption) fs_.RewriteInPlace("/data/in.ged", c.rewritten);
+    };
+    EXPECT_EQ(Run(input).end, RunEnd::kFailed);
+    EXPECT_EQ(LastCritical(),
+              "The input GEDCOM changed during the run.\r\nProcessing cannot continue.");
+    EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
+    EXPECT_FALSE(fs_.HasFile("/out/Tnxalive.txt"));
+    EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+    ExpectNoScratchFiles();
+  }
+}
+
+TEST_F(RunDriverTest, ResultNamesAndFoldersAreCheckedBeforeAnything) {
+  struct Case {
+    const char* name;
+    std::function<void(MemFileSystem*, RunSettings*)> setup;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"output is a folder", [](MemFileSystem* fs, RunSettings*) { fs->AddFolder("/out/out.ged"); },
+       "/out/out.ged is a folder; TARNIX will not replace it."},
+      {"output is a device", [](MemFileSystem* fs, RunSettings*) { fs->AddSpecial("/out/out.ged"); },
+       "/out/out.ged is a device or a pipe, not a file; TARNIX will not replace it."},
+      {"a side file is a folder",
+       [](MemFileSystem* fs, RunSettings*) { fs->AddFolder("/out/Tnxerror.log"); },
+       "/out/Tnxerror.log is a folder; TARNIX will not replace it."},
+      {"name ends in a slash", [](MemFileSystem*, RunSettings* s) { s->OutGEDFile = "/out/"; },
+       "The Output GEDCOM /out/ names a folder, not a file."},
+      {"name too long",
+       [](MemFileSystem*, RunSettings* s) { s->OutGEDFile = "/out/" + std::string(256, 'x'); },
+       "The name of the Output GEDCOM is too long."},
+      {"folder missing",
+       [](MemFileSystem*, RunSettings* s) {
+         s->OutGEDFile = "/gone/out.ged";
+         s->SideFileFolder = "/gone";
+       },
+       "The folder /gone does not exist."},
+      {"output folder busy",
+       [](MemFileSystem* fs, RunSettings*) {
+         static std::unique_ptr<FileLock> held;
+         held.reset();
+         ASSERT_TRUE(fs->Lock("/out/#TARNIX#.LCK", &held).ok());
+       },
+       "Another TARNIX run is writing into the folder /out.\r\n"
+       "Wait until it ends, or choose another output folder."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs_ = MemFileSystem();
+    ui_ = ScriptedUi();
+    settings_.OutGEDFile = "/out/out.ged";
+    settings_.SideFileFolder = "/out";
+    fs_.AddFolder("/out");
+    c.setup(&fs_, &settings_);
+    fs_.SetFile("/data/in.ged", "0 HEAD\r\n0 TRLR\r\n");
+    const std::set<std::string> before = fs_.Paths();
+    EXPECT_EQ(Run("0 HEAD\r\n0 TRLR\r\n").end, RunEnd::kNotStarted);
+    ASSERT_FALSE(ui_.messages.empty());
+    EXPECT_EQ(ui_.messages.back().text, c.message);
+    EXPECT_EQ(fs_.Paths(), before);
+    EXPECT_TRUE(ui_.captions.empty());
+  }
+}
+
+TEST_F(RunDriverTest, UnwritableOutputFolderFailsBeforeReading) {
+  fs_.MakeUnwritable("/out");
+  EXPECT_EQ(Run("0 HEAD\r\n0 TRLR\r\n").end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(),
+            "Unable to write into the folder /out: Permission denied\r\nProcessing cannot continue.");
+  EXPECT_TRUE(ui_.captions.empty() || ui_.captions.back() == "Progress");
+  ExpectNoScratchFiles();
+}
+
+TEST_F(RunDriverTest, InputThatIsNoRegularFileIsRefusedAtOnce) {
+  fs_.AddFolder("/out");
+  fs_.AddSpecial("/dev/fifo");
+  settings_.InGEDFile = "/dev/fifo";
+  EXPECT_EQ(Start(&settings_, request_, &ui_, &fs_).end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(), "/dev/fifo: not a regular file (a folder, a device or a pipe)\r\n"
+                            "Processing cannot continue.");
+  EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
+}
+
+TEST_F(RunDriverTest, FailedForcedListHandOverLeavesNoScratchFile) {
+  request_.forced_living = {MakeXrefKey("I1")};
+  fs_.FailWritesFrom(1);
+  EXPECT_EQ(Run("0 HEAD\r\n0 TRLR\r\n").end, RunEnd::kEndProgram);
+  EXPECT_EQ(ui_.messages.back().text, "Unable to open scratch files.");
+  ExpectNoScratchFiles();
 }
 
 TEST_F(RunDriverTest, FailingReadIsASystemFailure) {
@@ -159,6 +347,7 @@ TEST_F(RunDriverTest, FailingReadIsASystemFailure) {
 }
 
 TEST_F(RunDriverTest, MissingInputIsASystemFailure) {
+  fs_.AddFolder("/out");
   StartResult r = Start(&settings_, request_, &ui_, &fs_);
   EXPECT_EQ(r.end, RunEnd::kFailed);
   EXPECT_EQ(LastCritical(),
@@ -179,6 +368,7 @@ TEST_F(RunDriverTest, StartRefusesMissingAndEqualNames) {
 
 TEST_F(RunDriverTest, StartPreparesPathsAndOptions) {
   settings_.SideFileFolder = "/side/";
+  fs_.AddFolder("/side/");
   request_.living_year = 1950;
   request_.options.replace_dates = true;
   Run("0 HEAD\r\n");

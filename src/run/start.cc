@@ -1,6 +1,8 @@
 #include "run/start.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "base/ascii.h"
 #include "base/file_system.h"
@@ -16,6 +18,77 @@ bool NamesSameFile(const RunSettings& s, FileSystem* fs) {
   if (s.OutGEDFile == s.InGEDFile) return true;
   // Another spelling of the same file would have the run truncate its own input.
   return fs->Exists(s.OutGEDFile) && fs->SameFile(s.OutGEDFile, s.InGEDFile);
+}
+
+// Longest name of one folder entry, and of a whole path with room for the
+// private folder the results are written in first.
+constexpr size_t kMaxNameLength = 255;
+constexpr size_t kMaxPathLength = 4000;
+
+std::string Shown(const std::string& folder, const RunSettings& s) {
+  return folder.empty() ? s.StartupFolder : folder;
+}
+
+// The output and the files it replaces must be plain files in a folder that
+// exists; found before any work, and before anything is touched.
+std::optional<std::string> CheckResultNames(const RunSettings& s, FileSystem* fs) {
+  const std::string& out = s.OutGEDFile;
+  size_t slash = out.rfind('/');
+  std::string base = slash == std::string::npos ? out : out.substr(slash + 1);
+  if (base.empty()) return "The Output GEDCOM " + out + " names a folder, not a file.";
+  if (base.size() > kMaxNameLength || out.size() > kMaxPathLength) {
+    return std::string("The name of the Output GEDCOM is too long.");
+  }
+  for (const std::string& folder : {FolderOf(out), s.SideFileFolder}) {
+    FileInfo info;
+    Status st = fs->Inspect(folder.empty() ? "." : folder, &info);
+    if (!st.ok()) return st.message();
+    if (info.kind == FileInfo::Kind::kMissing) {
+      return "The folder " + Shown(folder, s) + " does not exist.";
+    }
+    if (info.kind != FileInfo::Kind::kFolder) return Shown(folder, s) + " is not a folder.";
+  }
+  for (const std::string* path : {&out, &s.AliveFilePath, &s.EstimatesFilePath, &s.ErrorsFilePath}) {
+    FileInfo info;
+    Status st = fs->Inspect(*path, &info);
+    if (!st.ok()) return st.message();
+    if (info.kind == FileInfo::Kind::kFolder) return *path + " is a folder; TARNIX will not replace it.";
+    if (info.kind == FileInfo::Kind::kOther) {
+      return *path + " is a device or a pipe, not a file; TARNIX will not replace it.";
+    }
+  }
+  return std::nullopt;
+}
+
+bool SameFolder(const std::string& a, const std::string& b, FileSystem* fs) {
+  std::string x = a.empty() ? "." : a, y = b.empty() ? "." : b;
+  return x == y || fs->SameFile(x, y);
+}
+
+// Locks the working folder (scratch files) and the output folder (results),
+// so that two runs never share either. The message when that fails.
+std::optional<std::string> LockFolders(const RunSettings& s, FileSystem* fs,
+                                       std::unique_ptr<FileLock>* work_lock,
+                                       std::unique_ptr<FileLock>* out_lock) {
+  Status st = fs->Lock(s.ScratchPath(kRunLockName), work_lock);
+  if (st.IsBusy()) {
+    return "Another TARNIX run is using the working folder " + s.StartupFolder + "." + kCrLf +
+           "Wait until it ends, or start from another folder.";
+  }
+  if (!st.ok()) {
+    return "Unable to lock the working folder " + s.StartupFolder + ":" + kCrLf + st.message();
+  }
+  std::string out_folder = FolderOf(s.OutGEDFile);
+  if (SameFolder(out_folder, s.StartupFolder, fs)) return std::nullopt;
+  st = fs->Lock(JoinPath(out_folder, kRunLockName), out_lock);
+  if (st.IsBusy()) {
+    return "Another TARNIX run is writing into the folder " + Shown(out_folder, s) + "." + kCrLf +
+           "Wait until it ends, or choose another output folder.";
+  }
+  if (!st.ok()) {
+    return "Unable to lock the output folder " + Shown(out_folder, s) + ":" + kCrLf + st.message();
+  }
+  return std::nullopt;
 }
 
 // Regarded dead and forced living at once: the safe choice is to keep the
@@ -73,14 +146,18 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
                     kProgramTitle);
     return result;
   }
-  // Two runs sharing the scratch files of one folder would corrupt each other.
-  // A folder where no lock can be made holds no scratch files either; the run
-  // then reports that as it creates them.
-  std::unique_ptr<FileLock> lock;
-  if (fs->Lock(settings->ScratchPath(kRunLockName), &lock).IsBusy()) {
-    ui->ShowMessage("Another TARNIX run is using the working folder " + settings->StartupFolder +
-                        "." + kCrLf + "Wait until it ends, or start from another folder.",
-                    MessageKind::kPlain, kProgramTitle);
+  // The side-file paths as this run will set them, for the checks below.
+  RunSettings planned = *settings;
+  planned.AliveFilePath = JoinPath(settings->SideFileFolder, kAliveFileName);
+  planned.EstimatesFilePath = JoinPath(settings->SideFileFolder, kEstimatesFileName);
+  planned.ErrorsFilePath = JoinPath(settings->SideFileFolder, kErrorsFileName);
+  std::optional<std::string> problem = CheckResultNames(planned, fs);
+  // Two runs sharing the scratch files or the output folder would corrupt
+  // each other's files.
+  std::unique_ptr<FileLock> work_lock, out_lock;
+  if (!problem) problem = LockFolders(planned, fs, &work_lock, &out_lock);
+  if (problem) {
+    ui->ShowMessage(*problem, MessageKind::kPlain, kProgramTitle);
     return result;
   }
 
@@ -102,6 +179,9 @@ StartResult Start(RunSettings* settings, const StartRequest& request, RunUi* ui,
   if (!request.forced_living.empty()) {
     forced = std::make_unique<IndOmiTable>();
     if (!HandForcedLivingListToRun(fs, settings, request.forced_living, forced.get()).ok()) {
+      forced.reset();
+      std::string table = settings->ScratchPath(kIndOmiTableName);
+      if (fs->Exists(table)) (void)fs->Delete(table);
       ui->ShowMessage("Unable to open scratch files.", MessageKind::kPlain, kProgramTitle);
       result.end = RunEnd::kEndProgram;
       return result;

@@ -29,6 +29,7 @@ class StartTest : public ::testing::Test {
     request_.options.review_living_requested = false;
     request_.options.review_estimates_requested = false;
     fs_.SetFile("/data/in.ged", kInput);
+    fs_.AddFolder("/out");
   }
 
   StartResult Run() { return Start(&settings_, request_, &ui_, &fs_); }
@@ -125,6 +126,7 @@ class ErrorLogRunTest : public ::testing::Test {
                 Ged({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 DATE 1900", "1 DEAT",
                      "2 DATE 1850", "0 @I2@ INDI", "1 BIRT", "2 DATE 1700", "1 DEAT",
                      "2 DATE 1900"}));
+    fs_.AddFolder("/out");
   }
 
   MemFileSystem fs_;
@@ -146,14 +148,17 @@ TEST_F(ErrorLogRunTest, LoggedWithoutDialogsWhileHaltAndWarnIsOff) {
   EXPECT_EQ(r.state.InconsistenciesLogged, 2);
 }
 
-TEST_F(ErrorLogRunTest, QuitKeepsTheLogAndLeavesNoScratchFiles) {
+// A run ended by Quit is a failed run: its log goes with it, the earlier
+// one stays.
+TEST_F(ErrorLogRunTest, QuitKeepsTheEarlierLogAndLeavesNoScratchFiles) {
+  fs_.SetFile("/out/Tnxerror.log", "earlier log");
   request_.options.halt_and_warn = true;
   ui_.intra_answers.push_back({InconsistencyChoice::kContinue, "1900", "1850"});
   ui_.intra_answers.push_back({InconsistencyChoice::kQuit, "", ""});
   StartResult r = Start(&settings_, request_, &ui_, &fs_);
   EXPECT_EQ(r.end, RunEnd::kFailed);
   EXPECT_EQ(ui_.intra_calls.size(), 2u);
-  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), "earlier log");
   EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
   for (const char* name : {"#ALIVE1#.$EQ", "#ALIVE2#.$EQ", "#INDI#.R&D", "#FAM#.R&D"}) {
     EXPECT_FALSE(fs_.HasFile(std::string("/work/") + name)) << name;

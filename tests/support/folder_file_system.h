@@ -33,6 +33,18 @@ class FolderFileSystem final : public FileSystem {
   Status Lock(const std::string& p, std::unique_ptr<FileLock>* out) override {
     return base_->Lock(p, out);
   }
+  Status Inspect(const std::string& p, FileInfo* info) override { return base_->Inspect(p, info); }
+  Status CreateUniqueFolder(const std::string& parent, const std::string& prefix,
+                            std::string* path) override {
+    return base_->CreateUniqueFolder(parent, prefix, path);
+  }
+  Status DeleteFolder(const std::string& p) override { return base_->DeleteFolder(p); }
+  Status Rename(const std::string& from, const std::string& to) override {
+    return base_->Rename(from, to);
+  }
+  Status SyncFile(const std::string& p) override { return base_->SyncFile(p); }
+  Status SyncFolder(const std::string& p) override { return base_->SyncFolder(p); }
+  Status SetUserPermissions(const std::string& p) override { return base_->SetUserPermissions(p); }
   std::string CurrentFolder() override { return folder_; }
 
  private:

@@ -18,6 +18,7 @@ int ScriptedUi::ShowMessage(const std::string& text, MessageKind kind, const std
 }
 
 void ScriptedUi::SetProgressCaption(const std::string& caption) {
+  if (on_caption) on_caption(caption);
   captions.push_back(caption);
   calls.push_back("caption: " + caption);
   progress_marks_.push_back(progress.size());

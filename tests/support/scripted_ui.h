@@ -5,6 +5,7 @@
 #define TARNIX_TESTS_SUPPORT_SCRIPTED_UI_H_
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ class ScriptedUi : public RunUi {
   std::string stop_caption;
   size_t stop_at_review = 0;
   bool stop_requested = false;
+  // Called at every caption, before it is recorded: a test's way to act on
+  // the files in the middle of a run.
+  std::function<void(const std::string&)> on_caption;
 
   // What happened.
   std::vector<Message> messages;
