@@ -59,7 +59,9 @@ ListFileResult ReadForcedLivingFile(FileSystem* fs, const std::string& path) {
     }
     for (size_t i = 0; i < got; ++i) {
       if (block[i] != '\r' && block[i] != '\n') {
-        line.push_back(block[i]);
+        // Only the first field counts; the rest of a long line is dropped, so
+        // that a file without line ends cannot use up the memory.
+        if (line.size() < kMaxSplitLength) line.push_back(block[i]);
         continue;
       }
       if (!TakeLine(line, &result.ids)) {

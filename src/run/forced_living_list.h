@@ -33,8 +33,9 @@ struct ListFileResult {
 };
 
 // Reads a list file: one id per line as the line's first field (split like a
-// GEDCOM line), with or without its "@" characters; lines without fields are
-// skipped. Lines may end in CR LF, CR or LF. Reading stops at the first field
+// GEDCOM line, and cut to the length a GEDCOM line is split at), with or
+// without its "@" characters; lines without fields are skipped. Lines may end
+// in CR LF, CR or LF. Only regular files are read (no device, FIFO, folder). Reading stops at the first field
 // that starts with "@" but is not a whole "@id@", or at a read failure.
 ListFileResult ReadForcedLivingFile(FileSystem* fs, const std::string& path);
 

@@ -68,6 +68,25 @@ TEST(ReadListFile, MissingOrUnreadableFileGivesTheUnreadableMessage) {
   EXPECT_EQ(ReadForcedLivingFile(&fs, "/work/bad.dat").outcome, O::kUnreadable);
 }
 
+TEST(ReadListFile, DevicesAndFoldersAreRefused) {
+  MemFileSystem fs;
+  fs.AddSpecial("/dev/zero");
+  fs.AddFolder("/work/lists");
+  EXPECT_EQ(ReadForcedLivingFile(&fs, "/dev/zero").outcome, O::kUnreadable);
+  EXPECT_EQ(ReadForcedLivingFile(&fs, "/work/lists").outcome, O::kUnreadable);
+}
+
+TEST(ReadListFile, EndlessLineKeepsItsFirstFieldOnly) {
+  MemFileSystem fs;
+  fs.SetFile("/work/long.dat", "@I7@ " + std::string(4 << 20, 'x') + "\nI8 " +
+                                   std::string(4 << 20, 'y'));
+  ListFileResult r = ReadForcedLivingFile(&fs, "/work/long.dat");
+  EXPECT_EQ(r.outcome, O::kOk);
+  ASSERT_EQ(r.ids.size(), 2u);
+  EXPECT_EQ(r.ids[0], MakeXrefKey("I7"));
+  EXPECT_EQ(r.ids[1], MakeXrefKey("I8"));
+}
+
 TEST(ReadListFile, MessagesOfTheOutcomes) {
   ListFileResult r;
   EXPECT_EQ(r.Message(), nullptr);
