@@ -398,18 +398,17 @@ const char* const kStopInput =
 struct StopCase {
   const char* caption;  // the phase the stop comes in
   size_t steps;         // progress steps of that phase before it
-  bool output_begun;    // whether the output GEDCOM had been started
 };
 
 TEST_F(RunDriverTest, StopEndsTheRunInAnyPhaseAsQuitDoes) {
   const StopCase cases[] = {
-      {"Reading data from Input GEDCOM.", 1, false},
-      {"Sorting the individuals in the Input GEDCOM.", 1, false},
-      {"Sorting the families in the Input GEDCOM.", 1, false},
-      {"Analyzing and calculating dates (pass #", 1, false},
-      {"Analyzing and calculating dates (final pass #", 1, false},
-      {"Analyzing and calculating dates (final pass #", 3, false},  // its last step
-      {"Creating the Output GEDCOM.", 1, true},
+      {"Reading data from Input GEDCOM.", 1},
+      {"Sorting the individuals in the Input GEDCOM.", 1},
+      {"Sorting the families in the Input GEDCOM.", 1},
+      {"Analyzing and calculating dates (pass #", 1},
+      {"Analyzing and calculating dates (final pass #", 1},
+      {"Analyzing and calculating dates (final pass #", 3},  // its last step
+      {"Creating the Output GEDCOM.", 1},
   };
   for (const StopCase& c : cases) {
     SCOPED_TRACE(std::string(c.caption) + " step " + std::to_string(c.steps));
@@ -426,11 +425,10 @@ TEST_F(RunDriverTest, StopEndsTheRunInAnyPhaseAsQuitDoes) {
     EXPECT_EQ(ui_.captions[ui_.captions.size() - 2].rfind(c.caption, 0), 0u);
     EXPECT_LE(ui_.ProgressAfter(ui_.captions[ui_.captions.size() - 2]).size(), c.steps + 1);
     EXPECT_EQ(ui_.captions.back(), "Progress");
-    if (c.output_begun) {
-      EXPECT_FALSE(fs_.HasFile("/out/out.ged"));
-    } else {
-      EXPECT_EQ(fs_.GetFile("/out/out.ged"), "old output");
-    }
+    // Results are replaced only by a finished run, even when the stop comes
+    // while the output is being written.
+    EXPECT_EQ(fs_.GetFile("/out/out.ged"), "old output");
+    EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
     ExpectNoScratchFiles();
   }
 }

@@ -32,7 +32,6 @@ enum class RunEnd {
   kFailed,      // the run ended any other way; its message was shown
   kStopped,     // the user stopped the run; it ended as after the answer Quit
   kEndProgram,  // the forced-living list could not be handed over; the program must end
-  kStopped,     // the run ended at a stop request, cleaned up; nothing was shown
 };
 
 struct StartResult {
