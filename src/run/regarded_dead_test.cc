@@ -37,6 +37,7 @@ class RegardedDeadTest : public ::testing::Test {
     request_.options.review_living_requested = false;
     request_.options.review_estimates_requested = false;
     fs_.SetFile("/data/in.ged", kTree);
+    fs_.AddFolder("/out");
   }
 
   // The ids listed in Tnxalive.txt, in order.
