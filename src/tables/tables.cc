@@ -362,10 +362,13 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
   return Status::Ok();
 }
 
+// The table is complete: the room taken ahead for more records is given
+// back to the disk (a failure is kept for the next call).
 template <class Record>
 void RecordTable<Record>::SetSearchBound() {
   search_bound_ = RecordCount() + 1;
   impl_->DropIndex();
+  if (impl_->Usable().ok() && impl_->capacity > impl_->count) (void)impl_->ResizeTo(impl_->count);
 }
 
 template <class Record>

@@ -99,7 +99,8 @@ class RecordTable {
   // with equal ids end in the order of the gap-halving Shell sort.
   // REQUIRES: RecordCount() >= 2.
   Status SortByXrefId(RunUi* ui, const std::string& caption);
-  // Fixes the search bound at RecordCount() + 1 (call once the table is complete).
+  // Fixes the search bound at RecordCount() + 1 (call once the table is
+  // complete); the file then holds just the records.
   void SetSearchBound();
   // Binary search below the bound; *found is the record number or 0. The
   // record found (when absent: the last one read) is left in buffer(). Before

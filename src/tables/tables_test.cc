@@ -245,6 +245,7 @@ TEST_F(TableTest, ProgressAfterEachGapStep) {
 TEST_F(TableTest, SearchFindsEachIdAndAnswersZeroForAbsentOnes) {
   Fill(Numbered({"I2", "I4", "I6", "I8", "I10", "I12", "I14"}));
   table_.SetSearchBound();
+  EXPECT_EQ(fs_.GetFile(kPath).size(), 7u * 38);  // no room kept ahead any more
   const std::pair<const char*, RecordNumber> cases[] = {
       {"I2", 1},  {"I4", 2},  {"I6", 3},  {"I8", 4}, {"I10", 5},
       {"I12", 6}, {"I14", 7}, {"I1", 0},  {"I0", 0}, {"A", 0},  // below the first
