@@ -12,6 +12,9 @@ namespace tarnix {
 inline constexpr size_t kXrefKeyLength = 20;
 using XrefKey = std::array<char, kXrefKeyLength>;
 
+// GEDCOM 7's null pointer: a link line that holds it links nothing.
+inline constexpr std::string_view kVoidPointer = "@VOID@";
+
 inline constexpr XrefKey kBlankKey = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                       ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 

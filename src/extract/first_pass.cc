@@ -160,7 +160,8 @@ class ExtractionPass {
   Status Fail() const { return Status::InputError(line_); }
   std::string_view UpperTag();
   // The key of field 3 as an xref; InputError unless there are three fields
-  // and the field is an id in "@".
+  // and the field is an id in "@". GEDCOM 7's null pointer "@VOID@" gives
+  // the blank key: the line links nothing.
   Status KeyOfField3(XrefKey* key);
   Status RecordKey(XrefKey* previous, bool* in_order, XrefKey* key);
   YearRange InterpretDate() {
@@ -212,6 +213,10 @@ std::string_view ExtractionPass::UpperTag() {
 }
 
 Status ExtractionPass::KeyOfField3(XrefKey* key) {
+  if (tokens_.Count >= 3 && tokens_.Field(3) == kVoidPointer) {
+    *key = kBlankKey;
+    return Status::Ok();
+  }
   std::string_view id = tokens_.Count >= 3 ? UnwrapXref(tokens_.Field(3)) : std::string_view();
   if (id.empty()) return Fail();
   *key = MakeXrefKey(id);
@@ -340,7 +345,7 @@ Status ExtractionPass::IndiLevel1() {
       if (p.family_count == kMaxSpouseFamilies) break;  // the 17th and later are ignored
       Status s = KeyOfField3(&p.families[static_cast<size_t>(p.family_count)]);
       if (!s.ok()) return s;
-      p.family_count += 1;
+      if (p.families[static_cast<size_t>(p.family_count)] != kBlankKey) p.family_count += 1;
       break;
     }
     case kFamc: {
@@ -520,7 +525,7 @@ Status ExtractionPass::FamLevel1() {
       if (f.record.ChildCount == kMaxChildren) break;  // the 21st and later are ignored
       Status s = KeyOfField3(&f.record.ChildIds[f.record.ChildCount]);
       if (!s.ok()) return s;
-      f.record.ChildCount += 1;
+      if (f.record.ChildIds[f.record.ChildCount] != kBlankKey) f.record.ChildCount += 1;
       break;
     }
     case kMarr:

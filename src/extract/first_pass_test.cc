@@ -543,6 +543,28 @@ TEST_F(FirstPassTest, SpousesAndChildren) {
   ExpectInputError(Run(Ged(body)), 28, "1 CHIL");
 }
 
+// GEDCOM 7's "@VOID@" in any link line links nothing: no family, no
+// parents' family, no spouse, no child.
+TEST_F(FirstPassTest, VoidPointersLinkNothing) {
+  ASSERT_TRUE(Run(Ged({"0 @I1@ INDI", "1 FAMS @VOID@", "1 FAMS @F1@", "1 FAMC @VOID@",
+                       "1 FAMC @F2@", "0 @I2@ INDI", "1 BIRT", "2 FAMC @VOID@", "0 @F1@ FAM",
+                       "1 HUSB @VOID@", "1 WIFE @I1@", "1 CHIL @VOID@", "1 CHIL @I2@",
+                       "1 CHIL @void@"}))
+                  .ok());
+  auto recs = WorkRecords();
+  ASSERT_EQ(recs.size(), 2u);
+  EXPECT_EQ(recs[0].FamilyCount, 1);
+  EXPECT_EQ(recs[0].FamilyIds[0], MakeXrefKey("F1"));
+  EXPECT_EQ(recs[0].ParentFamilyId, MakeXrefKey("F2"));  // the first real one
+  EXPECT_EQ(recs[1].ParentFamilyId, kBlankKey);
+  FamRecord f = OnlyFam();
+  EXPECT_EQ(f.HusbandId, kBlankKey);
+  EXPECT_EQ(f.WifeId, MakeXrefKey("I1"));
+  ASSERT_EQ(f.ChildCount, 2);  // the pointer is case-sensitive: @void@ is an id
+  EXPECT_EQ(f.ChildIds[0], MakeXrefKey("I2"));
+  EXPECT_EQ(f.ChildIds[1], MakeXrefKey("void"));
+}
+
 // ---- Order and source flags ----
 
 TEST_F(FirstPassTest, OrderFlagsAndDuplicates) {

@@ -348,8 +348,6 @@ struct CorpusFile {
 std::vector<CorpusFile> CorpusFiles() {
   std::vector<CorpusFile> files = {{std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged", ""}};
   const std::map<std::string, std::string> failures = {
-      {"maximal70.ged", "Can't find FAMS# VOID\r\nreferenced by INDI# I1"},
-      {"voidptr.ged", "Can't find FAMS# VOID\r\nreferenced by INDI# I1"},
       // UTF-16: the first line holds no "HEAD" that the program can see.
       {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
   };

@@ -210,8 +210,6 @@ TEST_F(ConsoleTest, ExampleRunPrintsItsSummary) {
 TEST_F(ConsoleTest, EveryCorpusFileRunsToItsEnd) {
   const std::map<std::string, std::string> known_failures = {
       {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
-      {"maximal70.ged", "VOID"},
-      {"voidptr.ged", "VOID"},
   };
   for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
     if (entry.path().extension() != ".ged") continue;
