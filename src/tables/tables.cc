@@ -231,6 +231,9 @@ class RecordTable<Record>::Impl {
   uint64_t capacity = 0;  // records the file has room for
   Status status;
   RecordNumber count_when_closed = 0;
+  bool miss_pending = false;  // buffer() still owes the record of the miss below
+  XrefKey miss_key{};
+  RecordNumber miss_bound = 0;
   std::vector<uint32_t> index;  // open addressing; 0 = empty slot
   size_t index_mask = 0;
   bool index_ready = false;
@@ -242,6 +245,21 @@ RecordTable<Record>::RecordTable() : impl_(std::make_unique<Impl>()) {}
 template <class Record>
 RecordTable<Record>::~RecordTable() {
   (void)Close();
+}
+
+template <class Record>
+const Record& RecordTable<Record>::buffer() const {
+  ResolveMiss();
+  return buffer_;
+}
+
+template <class Record>
+void RecordTable<Record>::ResolveMiss() const {
+  if (!impl_->miss_pending) return;
+  impl_->miss_pending = false;
+  RecordNumber last_read = 1;
+  impl_->BinarySearch(impl_->miss_key.data(), impl_->miss_bound, &last_read);
+  buffer_ = Record::Decode(impl_->At(last_read));
 }
 
 template <class Record>
@@ -285,6 +303,7 @@ template <class Record>
 Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
   Status s = impl_->Check(n);
   if (!s.ok()) return s;
+  impl_->miss_pending = false;
   buffer_ = Record::Decode(impl_->At(n));
   *record = buffer_;
   return Status::Ok();
@@ -294,6 +313,7 @@ template <class Record>
 Status RecordTable<Record>::WriteRecord(RecordNumber n, const Record& record) {
   Status s = impl_->Check(n);
   if (!s.ok()) return s;
+  ResolveMiss();
   char* at = impl_->At(n);
   if (impl_->index_ready && n < search_bound_) {
     char key[kXrefKeyLength];
@@ -321,6 +341,7 @@ template <class Record>
 Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) {
   Status s = impl_->Usable();
   if (!s.ok()) return s;
+  ResolveMiss();
   ui->SetProgressCaption(caption);
   ui->SetProgressValue(0);
   impl_->DropIndex();
@@ -366,6 +387,7 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
 // back to the disk (a failure is kept for the next call).
 template <class Record>
 void RecordTable<Record>::SetSearchBound() {
+  ResolveMiss();
   search_bound_ = RecordCount() + 1;
   impl_->DropIndex();
   if (impl_->Usable().ok() && impl_->capacity > impl_->count) (void)impl_->ResizeTo(impl_->count);
@@ -379,15 +401,22 @@ Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   if (!s.ok()) return s;
   if (static_cast<uint64_t>(search_bound_ - 1) > impl_->count) return impl_->OutOfRange(search_bound_ - 1);
   if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
-  RecordNumber n = impl_->Probe(id.data());
-  if (n == 0) {
-    // Absent (or no index): the search itself, which also tells which
-    // record it read last.
+  impl_->miss_pending = false;
+  RecordNumber n = 0;
+  if (!impl_->index.empty()) {
+    n = impl_->Probe(id.data());
+    if (n == 0) {
+      // Absent, as the index knows every id below the bound.
+      impl_->miss_pending = true;
+      impl_->miss_key = id;
+      impl_->miss_bound = search_bound_;
+      return Status::Ok();
+    }
+    buffer_ = Record::Decode(impl_->At(n));
+  } else {
     RecordNumber last_read = 1;
     n = impl_->BinarySearch(id.data(), search_bound_, &last_read);
     buffer_ = Record::Decode(impl_->At(n != 0 ? n : last_read));
-  } else {
-    buffer_ = Record::Decode(impl_->At(n));
   }
   *found = n;
   return Status::Ok();
@@ -405,6 +434,7 @@ Status RecordTable<Record>::Flush() {
 template <class Record>
 Status RecordTable<Record>::Close() {
   if (!impl_->file) return Status::Ok();
+  ResolveMiss();
   Status s = Flush();
   Status c = impl_->file->Close();
   impl_->count_when_closed = static_cast<RecordNumber>(impl_->count);

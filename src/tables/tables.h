@@ -108,7 +108,7 @@ class RecordTable {
   // ids are looked up through an index built at the first search after the
   // bound is taken, which gives the record the search would find.
   Status FindXrefId(const XrefKey& id, RecordNumber* found);
-  const Record& buffer() const { return buffer_; }
+  const Record& buffer() const;
   // Writes out anything cached and closes the file. Safe to call twice.
   Status Close();
   bool is_open() const;
@@ -120,8 +120,12 @@ class RecordTable {
 
  private:
   class Impl;
+  void ResolveMiss() const;
+
   std::unique_ptr<Impl> impl_;
-  Record buffer_;
+  // After a miss found by the index, the record the search would have read
+  // last is only looked for when buffer() is asked for it.
+  mutable Record buffer_;
   RecordNumber search_bound_ = 1;
 };
 

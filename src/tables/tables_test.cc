@@ -300,12 +300,15 @@ TEST_F(TableTest, SearchAmongDuplicatesHalvesAsUsual) {
 }
 
 // The binary search as the table must answer it, over the ids in order.
-RecordNumber ReferenceSearch(const std::vector<std::string>& ids, const std::string& id) {
+// *last_read: the record it read last.
+RecordNumber ReferenceSearch(const std::vector<std::string>& ids, const std::string& id,
+                             RecordNumber* last_read) {
   const XrefKey key = MakeXrefKey(id);
   RecordNumber lo = 1;
   RecordNumber hi = static_cast<RecordNumber>(ids.size()) + 1;
   for (;;) {
     RecordNumber mid = (lo + hi) / 2;
+    *last_read = mid;
     int c = CompareXrefKeys(MakeXrefKey(ids[static_cast<size_t>(mid - 1)]), key);
     if (c == 0) return mid;
     if (c < 0) {
@@ -330,13 +333,24 @@ TEST_F(TableTest, SearchAfterSortFindsTheRecordTheBinarySearchFinds) {
   std::vector<Entry> sorted = Contents();
   std::vector<std::string> sorted_ids = Ids();
   for (int i = 0; i < 2100; ++i) {
-    std::string id = "I" + std::to_string(i);
-    RecordNumber expected = ReferenceSearch(sorted_ids, id);
+    // Present and absent ids; for an absent one the buffer holds the record
+    // the search read last.
+    std::string id = (i % 2 == 0 ? "I" : "I0") + std::to_string(i);
+    RecordNumber last_read = 0;
+    RecordNumber expected = ReferenceSearch(sorted_ids, id, &last_read);
     ASSERT_EQ(Find(id), expected) << id;
-    if (expected > 0) {
-      ASSERT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(expected - 1)].second) << id;
-    }
+    ASSERT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(last_read - 1)].second) << id;
   }
+  // A record rewritten after a miss does not change what the miss left.
+  RecordNumber last_read = 0;
+  ASSERT_EQ(ReferenceSearch(sorted_ids, "I05", &last_read), 0);
+  ASSERT_EQ(Find("I05"), 0);
+  IndiRecord r;
+  ASSERT_TRUE(table_.ReadRecord(last_read, &r).ok());
+  ASSERT_EQ(Find("I05"), 0);
+  r.BirthLow = -1;
+  ASSERT_TRUE(table_.WriteRecord(last_read, r).ok());
+  EXPECT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(last_read - 1)].second);
 }
 
 TEST_F(TableTest, SearchFollowsARewrittenIdAndAnUnsortedTable) {
