@@ -11,7 +11,7 @@
 namespace tarnix {
 namespace {
 
-constexpr size_t kBlockSize = 1 << 16;
+constexpr size_t kBlockSize = size_t{1} << 20;
 constexpr int kCr = 13;
 constexpr int kLf = 10;
 
@@ -35,6 +35,7 @@ bool GedcomLineReader::Fill() {
   }
   pos_ = 0;
   end_ = got;
+  next_lf_ = kNoPosition;
   if (got == 0) eof_ = true;
   return got > 0;
 }
@@ -139,13 +140,15 @@ Status GedcomLineReader::ReadCrLfLine(std::string* line) {
     if (pos_ == end_ && !Fill()) break;
     const char* start = buffer_.data() + pos_;
     size_t avail = end_ - pos_;
-    const char* stop = nullptr;
-    for (size_t i = 0; i < avail; ++i) {
-      if (start[i] == '\r' || start[i] == '\n') {
-        stop = start + i;
-        break;
-      }
+    // The next LF of the block is found once and kept, so a file without
+    // LFs is not searched again for every line; a CR before it ends the
+    // line first.
+    if (next_lf_ < pos_ || next_lf_ > end_) {
+      const void* lf = std::memchr(start, '\n', avail);
+      next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
     }
+    const char* stop = static_cast<const char*>(std::memchr(start, '\r', next_lf_ - pos_));
+    if (stop == nullptr && next_lf_ < end_) stop = buffer_.data() + next_lf_;
     size_t take = stop ? static_cast<size_t>(stop - start) : avail;
     line->append(start, take);
     pos_ += take;
@@ -183,6 +186,7 @@ Status GedcomLineReader::Reopen() {
   Status s = file_->Rewind();
   if (!s.ok()) return s;
   pos_ = end_ = 0;
+  next_lf_ = kNoPosition;
   eof_ = false;
   consumed_ = 0;
   pending_ = -1;
