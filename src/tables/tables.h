@@ -109,7 +109,7 @@ class RecordTable {
   // bound is taken, which gives the record the search would find.
   Status FindXrefId(const XrefKey& id, RecordNumber* found);
   const Record& buffer() const;
-  // Writes out anything cached and closes the file. Safe to call twice.
+  // Gives back the room taken ahead and closes the file. Safe to call twice.
   Status Close();
   bool is_open() const;
 
