@@ -81,6 +81,18 @@ RunOptions ChosenOptions(const OptionFlags& flags, bool batch) {
   return o;
 }
 
+// "No dialogs at all (--no-halt --no-review-living --no-review-estimates)":
+// the flags of the options that ask.
+std::string BatchHelp() {
+  std::string flags;
+  for (const OptionRow& row : kOptionRows) {
+    if (!row.asks) continue;
+    if (!flags.empty()) flags += ' ';
+    flags += row.console_flag;
+  }
+  return "No dialogs at all (" + flags + ")";
+}
+
 int UsageError(std::FILE* err, const std::string& what) {
   std::fprintf(err, "tarnix: %s\nRun 'tarnix --help' for the options.\n", what.c_str());
   return 2;
@@ -113,8 +125,7 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
       ->allow_extra_args(false);
   app.add_option("--dead-file", req->dead_file,
                  "File of xref ids (first field of each line) always regarded as dead");
-  app.add_flag("--batch", batch, "No dialogs at all (--no-halt --no-review-living "
-                                 "--no-review-estimates)");
+  app.add_flag("--batch", batch, BatchHelp());
   app.add_flag("--quiet", req->quiet, "No progress display");
   auto* explain = app.add_option("--explain-date", req->date_phrase,
                                  "Print how a DATE value is read, and exit");

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/ascii.h"
+
 namespace tarnix {
 
 inline constexpr size_t kXrefKeyLength = 20;
@@ -38,9 +40,7 @@ inline std::string_view KeyText(const XrefKey& key) {
 
 // The id without its leading blanks.
 inline std::string_view KeyId(const XrefKey& key) {
-  std::string_view s = KeyText(key);
-  size_t first = s.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : s.substr(first);
+  return TrimLeadingBlanks(KeyText(key));
 }
 
 }  // namespace tarnix

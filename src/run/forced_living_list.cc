@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t kReadBlock = 1 << 14;
 
-bool IsBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool IsBlank(const std::string& text) { return TrimBlanks(text).empty(); }
 
 // Takes the id of one line into *ids; false when its first field is a broken
 // "@" id.
