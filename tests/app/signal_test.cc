@@ -52,6 +52,8 @@ class SignalTest : public ::testing::Test {
   // a pipe that stays open until written or closed; output goes to files.
   pid_t Spawn(const std::string& output = "out/out.ged", fs::path cwd = {}) {
     if (cwd.empty()) cwd = dir_;
+    // The question of an earlier process must not pass for this one's.
+    fs::remove(dir_ / ".stdout");
     int fds[2];
     EXPECT_EQ(::pipe(fds), 0);
     pid_t pid = ::fork();
