@@ -14,6 +14,7 @@
 #include "app/console_ui.h"
 #include "base/file_system.h"
 #include "base/run_settings.h"
+#include "gedcom/gedcom_line.h"
 #include "run/start.h"
 
 namespace tarnix {
@@ -61,6 +62,31 @@ void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
   if (s.ErrorsFile) std::fprintf(out, "Inconsistency log:             %s\n", s.ErrorsFilePath.c_str());
 }
 
+// --explain: the whole analysis, no file written, the traced person's story
+// printed.
+int Explain(const ConsoleRequest& req, RunSettings* settings, ConsoleUi* ui, FileSystem* fs) {
+  std::string_view id = req.explain_id;
+  if (!id.empty() && id.front() == '@') id = UnwrapXref(id);
+  if (id.empty()) {
+    ui->ShowMessage("Invalid xref_id given with --explain: \"" + req.explain_id + "\"",
+                    MessageKind::kPlain, kProgramTitle);
+    return kExitUsage;
+  }
+  settings->Explaining = true;
+  settings->ExplainId = MakeXrefKey(id);
+  StartResult result = Start(settings, req.start, ui, fs);
+  ui->EndProgress();
+  if (result.end != RunEnd::kDone) return kExitFailed;
+  std::printf("Person @%s@, living year %s:\n", std::string(id).c_str(),
+              Count(settings->LivingYear).c_str());
+  if (result.state.Explanation.empty()) {
+    std::printf("  No INDI record with this id in the input.\n");
+    return kExitFailed;
+  }
+  for (const std::string& line : result.state.Explanation) std::printf("  %s\n", line.c_str());
+  return kExitDone;
+}
+
 int Main(int argc, char** argv) {
   InstallStopHandlers();
   FileSystem* fs = DefaultFileSystem();
@@ -96,6 +122,7 @@ int Main(int argc, char** argv) {
   settings.InGEDFile = req.input;
   settings.OutGEDFile = req.output;
   settings.SideFileFolder = FolderOf(req.output);
+  if (!req.explain_id.empty()) return Explain(req, &settings, &ui, fs);
   StartResult result = Start(&settings, req.start, &ui, fs);
   ui.EndProgress();
   // A signal after the results are in place changes nothing.

@@ -129,6 +129,10 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
   app.add_flag("--quiet", req->quiet, "No progress display");
   auto* explain = app.add_option("--explain-date", req->date_phrase,
                                  "Print how a DATE value is read, and exit");
+  app.add_option("--explain", req->explain_id,
+                 "Run the analysis without writing any file and print why this person (xref "
+                 "id) is judged living or not: own dates, each pass's birth range, the decision "
+                 "(OUTPUT may be left out)");
 
   try {
     app.parse(argc, argv);
@@ -142,6 +146,16 @@ int ParseConsoleOptions(int argc, const char* const* argv, const RunSettings& de
   }
   if (*explain) {
     req->explain_date = true;
+    return -1;
+  }
+  if (!req->explain_id.empty()) {
+    if (req->input.empty()) return UsageError(err, "INPUT is required");
+    // Nothing is asked and nothing is written; the output name only passes
+    // the name checks.
+    RunOptions& o = req->start.options;
+    o = ChosenOptions(flags, true);
+    o.alive_file = o.estimates_file = o.errors_file = false;
+    if (req->output.empty()) req->output = req->input + ".explained.ged";
     return -1;
   }
   if (req->input.empty() || req->output.empty()) {

@@ -26,6 +26,7 @@ struct ConsoleRequest {
   std::string dead_file;
   bool quiet = false;
   bool explain_date = false;
+  std::string explain_id;  // --explain: trace this person, write nothing
   std::string date_phrase;
 };
 

@@ -68,6 +68,10 @@ struct RunSettings {
   // them is on the forced-living list (living wins).
   std::vector<XrefKey> RegardedDead;
 
+  // Trace the person ExplainId through the run and write no result files.
+  bool Explaining = false;
+  XrefKey ExplainId = kBlankKey;
+
   int clock_year = 0;  // the calendar year at program start
 
   // Full path of a scratch file (a fixed name in StartupFolder).

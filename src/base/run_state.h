@@ -4,10 +4,14 @@
 #define TARNIX_BASE_RUN_STATE_H_
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace tarnix {
 
 struct RunState {
+  // What a traced run found out about its person, line by line.
+  std::vector<std::string> Explanation;
   double LineNumber = 0;
   bool IndiInOrder = true;
   bool FamInOrder = true;

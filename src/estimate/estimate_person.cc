@@ -7,6 +7,7 @@
 #include "estimate/reports.h"
 #include "estimate/work_record.h"
 #include "base/line_writer.h"
+#include "base/explain.h"
 #include "base/run_context.h"
 #include "tables/tables.h"
 
@@ -121,10 +122,18 @@ Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWor
     turn.limits = &limits;
     turn.person = record;
     turn.first_pass = ctx->state.PassNumber == 1;
+    turn.traced = IsTraced(ctx->settings, record->XrefId);
     StartTurn(&turn);
     Status s = ApplyBounds(&turn);
     if (s.ok()) s = Settle(ctx, &turn, record);
     if (!s.ok()) return s;
+    if (turn.traced) {
+      Explain(&ctx->state, "Pass " + std::to_string(ctx->state.PassNumber) + ": birth range " +
+                               ExplainYear(record->BirthLow) + " to " +
+                               ExplainYear(record->BirthHigh) + ", death by " +
+                               ExplainYear(record->DeathYear) +
+                               (turn.range.Conflict ? " (the bounds cross)" : ""));
+    }
   }
   KeepOrDrop(ctx, *record, next);
   return Status::Ok();

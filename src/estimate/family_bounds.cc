@@ -99,7 +99,8 @@ Status ApplyMarriageBounds(PersonTurn* turn, int slot, int earlier_children) {
         if (!s.ok()) return s;
       }
     } else {
-      ApplyLowerBound(turn, Single(marriage - Settings(*turn).MaxDieAge));
+      ApplyLowerBound(turn, Single(marriage - Settings(*turn).MaxDieAge), kMarriage,
+                      p.FamilyIds[slot], f.MarrYear);
     }
   }
   double x = marriage - turn->profile.OwnMinParentAge;
@@ -148,7 +149,8 @@ Status ApplySpouseBounds(PersonTurn* turn, int slot, int earlier_children, float
     }
   } else {
     double older_by = double{turn->limits->SpouseAgeSpread} - f.SpouseMaxOlder;
-    ApplyLowerBound(turn, Single(double{spouse.BirthLow} - older_by));
+    ApplyLowerBound(turn, Single(double{spouse.BirthLow} - older_by), kSpouseBirth, spouse.XrefId,
+                    spouse.BirthLow);
   }
 
   x = double{spouse.BirthHigh} + f.SpouseMaxOlder + Cushion(*turn, spouse.BirthAfter);
@@ -185,8 +187,10 @@ Status ApplyOrderedChildBounds(PersonTurn* turn, const IndiRecord& child, int j,
   const ParentAgeProfile& a = turn->profile;
   double spacing = Settings(*turn).BirthSpacing;
   int total = turn->person->Links.TotalChildCount;
-  ApplyLowerBound(turn, Single(double{child.BirthLow} - a.OwnMaxParentAge +
-                               spacing * (total - earlier_children - j)));
+  ApplyLowerBound(turn,
+                  Single(double{child.BirthLow} - a.OwnMaxParentAge +
+                         spacing * (total - earlier_children - j)),
+                  kChildBirth, child.XrefId, child.BirthLow);
   double x = double{child.BirthHigh} - a.OwnMinParentAge - spacing * (j + earlier_children - 1) +
              Cushion(*turn, child.BirthAfter);
   return ApplyUpperBound(turn, Single(x), kChildBirth, child.XrefId, child.BirthHigh,
@@ -213,7 +217,8 @@ Status ApplyUnorderedChildBounds(PersonTurn* turn, const IndiRecord& child, int 
   } else {
     // Only the children of later families need to come after this one.
     int later = p.Links.TotalChildCount - earlier_children - p.Links.Families[slot].ChildCount;
-    ApplyLowerBound(turn, Single(double{child.BirthLow} - a.OwnMaxParentAge + spacing * later));
+    ApplyLowerBound(turn, Single(double{child.BirthLow} - a.OwnMaxParentAge + spacing * later),
+                    kChildBirth, child.XrefId, child.BirthLow);
   }
   if (!s.ok()) return s;
   double x = double{child.BirthHigh} - a.OwnMinParentAge - spacing * earlier_children +
@@ -254,7 +259,8 @@ Status ApplyParentsMarriageBounds(PersonTurn* turn, bool ordered, const Allowanc
   double span = turn->limits->ChildBearingSpan;
   if (f.ParentMarrBefore == 0) {
     if (ordered) {
-      ApplyLowerBound(turn, Single(double{f.ParentMarrYear} + allow.older));
+      ApplyLowerBound(turn, Single(double{f.ParentMarrYear} + allow.older), kParentsMarriage,
+                      p.ParentFamilyId, f.ParentMarrYear);
     } else if (AfterOwnDeath(*turn, f.ParentMarrYear)) {
       if (turn->first_pass) {
         Status s = Report(turn, EventKind::kParentsMarriedAfterDeath,
@@ -262,7 +268,8 @@ Status ApplyParentsMarriageBounds(PersonTurn* turn, bool ordered, const Allowanc
         if (!s.ok()) return s;
       }
     } else {
-      ApplyLowerBound(turn, f.ParentMarrYear);
+      ApplyLowerBound(turn, f.ParentMarrYear, kParentsMarriage, p.ParentFamilyId,
+                      f.ParentMarrYear);
     }
   }
   double x = double{f.ParentMarrYear} + span - allow.younger + Cushion(*turn, f.ParentMarrAfter);
@@ -275,12 +282,13 @@ Status ApplyParentsMarriageBounds(PersonTurn* turn, bool ordered, const Allowanc
 Status ApplyParentBirthLowerBound(PersonTurn* turn, bool ordered, const Allowances& allow,
                                   const IndiRecord& parent, float min_age, EventKind kind) {
   if (ordered) {
-    ApplyLowerBound(turn, Single(double{parent.BirthLow} + min_age + allow.older));
+    ApplyLowerBound(turn, Single(double{parent.BirthLow} + min_age + allow.older), 0,
+                    parent.XrefId, parent.BirthLow);
     return Status::Ok();
   }
   float earliest = Single(double{parent.BirthLow} + min_age);
   if (!AfterOwnDeath(*turn, earliest)) {
-    ApplyLowerBound(turn, earliest);
+    ApplyLowerBound(turn, earliest, 0, parent.XrefId, parent.BirthLow);
     return Status::Ok();
   }
   if (!turn->first_pass) return Status::Ok();
@@ -332,11 +340,14 @@ Status ApplyOrderedSiblingBounds(PersonTurn* turn, const IndiRecord& sib, int k,
   int position = f.BirthPosition;
   double x;
   if (k < position) {
-    ApplyLowerBound(turn, Single(double{sib.BirthLow} + spacing * (position - k)));
+    ApplyLowerBound(turn, Single(double{sib.BirthLow} + spacing * (position - k)), kSiblingBirth,
+                    sib.XrefId, sib.BirthLow);
     x = double{sib.BirthHigh} - spacing * k - allow.younger + span;
   } else {
-    ApplyLowerBound(turn, Single(double{sib.BirthLow} - span + allow.older +
-                                 spacing * (f.SiblingCount - k)));
+    ApplyLowerBound(turn,
+                    Single(double{sib.BirthLow} - span + allow.older +
+                           spacing * (f.SiblingCount - k)),
+                    kSiblingBirth, sib.XrefId, sib.BirthLow);
     x = double{sib.BirthHigh} - spacing * (k - position);
   }
   x += Cushion(*turn, sib.BirthAfter);
@@ -348,7 +359,7 @@ Status ApplyUnorderedSiblingBounds(PersonTurn* turn, const IndiRecord& sib) {
   double span = turn->limits->ChildBearingSpan;
   float earliest = Single(double{sib.BirthLow} - span);
   if (!AfterOwnDeath(*turn, earliest)) {
-    ApplyLowerBound(turn, earliest);
+    ApplyLowerBound(turn, earliest, kSiblingBirth, sib.XrefId, sib.BirthLow);
   } else if (turn->first_pass) {
     Status s = Report(turn, EventKind::kSiblingTooLate,
                       Values(kBlankKey, 0, sib.XrefId, sib.BirthLow));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "estimate/work_record.h"
+#include "base/explain.h"
 #include "base/run_context.h"
 #include "base/run_settings.h"
 
@@ -84,6 +85,28 @@ void StartTurn(PersonTurn* turn) {
   shown.DeathYear = p.DeathYear;
 }
 
+namespace {
+
+// "BirthLow 1801: Child @I7@ has birth date 1901", or "... from the limits
+// of the settings" for a bound that no relative set.
+void ExplainBound(PersonTurn* turn, const char* end, float value, int subject,
+                  const XrefKey& other, float other_year) {
+  std::string text = "Pass " + std::to_string(turn->ctx->state.PassNumber) + ": " + end + " " +
+                     ExplainYear(value);
+  if (subject >= 1 && subject <= kReportSubjectCount) {
+    text.append(": ").append(ReportSubject(subject)).append("@").append(KeyId(other)).append("@");
+    text.append(ReportPredicate(subject)).append(ExplainYear(other_year));
+  } else if (other != kBlankKey) {
+    text += ": from relative @" + std::string(KeyId(other)) + "@ (" + ExplainYear(other_year) +
+            ") and the age limits";
+  } else {
+    text += ": from the age limits of the settings";
+  }
+  Explain(&turn->ctx->state, text);
+}
+
+}  // namespace
+
 Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
                        float other_year, int16_t other_after) {
   const PersonWorkRecord& p = *turn->person;
@@ -99,16 +122,19 @@ Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& ot
     r.Conflict = true;
   } else if (x < r.Upper) {
     r.Upper = x;
+    if (turn->traced) ExplainBound(turn, "BirthHigh", x, subject, other, other_year);
   }
   return Status::Ok();
 }
 
-void ApplyLowerBound(PersonTurn* turn, float x) {
+void ApplyLowerBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
+                     float other_year) {
   RangeEstimate& r = turn->range;
   if (x > r.UpperStart) {
     r.Conflict = true;
   } else if (x > r.Lower) {
     r.Lower = x;
+    if (turn->traced) ExplainBound(turn, "BirthLow", x, subject, other, other_year);
   }
 }
 

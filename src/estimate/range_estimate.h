@@ -80,6 +80,7 @@ struct PersonTurn {
   ReportedPerson reported;  // the person as the reports name it
   ParentAgeProfile profile;
   RangeEstimate range;
+  bool traced = false;  // the person being explained: each moved end is told
 };
 
 // Starts the range, picks the profile and fills `reported` for turn->person.
@@ -93,8 +94,10 @@ Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& ot
                        float other_year, int16_t other_after);
 
 // A bound saying the person was born in x or later: above UpperStart it sets
-// Conflict, otherwise it may raise Lower.
-void ApplyLowerBound(PersonTurn* turn, float x);
+// Conflict, otherwise it may raise Lower. The subject (0: a limit of the
+// settings alone), the relative and its year only explain the bound.
+void ApplyLowerBound(PersonTurn* turn, float x, int subject = 0,
+                     const XrefKey& other = kBlankKey, float other_year = 0);
 
 }  // namespace tarnix
 

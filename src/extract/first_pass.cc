@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/explain.h"
 #include "dates/date_interpreter.h"
 #include "estimate/person_dates.h"
 #include "estimate/work_record.h"
@@ -113,6 +114,8 @@ struct Individual {
   PersonEventDates dates;
   IndiGroup group = IndiGroup::kNone;
   bool bar_mitzvah = false;  // the open birth group is BARM or BASM
+  bool traced = false;       // the person being explained
+  std::string event_tag;     // the open level-1 tag, kept only when traced
 
   void Start(const XrefKey& k) {
     key = k;
@@ -178,6 +181,8 @@ class ExtractionPass {
   Status DecideInterest(const PersonDateSummary& sum, bool* of_interest);
   void WriteWorkRecord(const PersonDateSummary& sum);
   Status IsForcedLiving(bool* forced);
+  void ExplainOwnDate(const YearRange& date);
+  void ExplainSummary(const PersonDateSummary& sum, bool of_interest);
   bool IsRegardedDead() const;
   Status ReadFamily();
   Status FamLevel1();
@@ -279,6 +284,7 @@ Status ExtractionPass::ReadIndividual() {
   Status s = RecordKey(&previous_indi_, &ctx_->state.IndiInOrder, &key);
   if (!s.ok()) return s;
   person_.Start(key);
+  person_.traced = IsTraced(ctx_->settings, key);
   for (;;) {
     s = NextLine();
     if (!s.ok()) return s;
@@ -309,6 +315,7 @@ IndiTagMeaning ExtractionPass::LookUpIndiTag() {
 
 Status ExtractionPass::IndiLevel1() {
   IndiTagMeaning m = LookUpIndiTag();
+  if (person_.traced) person_.event_tag = upper_tag_;
   Individual& p = person_;
   p.group = m.other_event ? IndiGroup::kOtherEvent
             : m.adoption  ? IndiGroup::kAdoption
@@ -394,6 +401,7 @@ Status ExtractionPass::IndiDate() {
   if (slot != nullptr && !slot->Invalid) return Status::Ok();
   if (tokens_.Count < 3) return Fail();
   YearRange date = InterpretDate();
+  if (person_.traced) ExplainOwnDate(date);
   if (slot != nullptr) {
     if (person_.group == IndiGroup::kBirth && person_.bar_mitzvah && !date.Invalid) {
       date.HighYear -= kBarMitzvahAge;
@@ -422,9 +430,47 @@ Status ExtractionPass::EndIndividual() {
   if (s.ok()) s = ctx_->indi->AppendRecord(IndiRecordOf(person_.key, sum));
   bool of_interest = false;
   if (s.ok()) s = DecideInterest(sum, &of_interest);
+  if (s.ok() && person_.traced) ExplainSummary(sum, of_interest);
   if (!s.ok() || !of_interest) return s;
   WriteWorkRecord(sum);
   return work_->status();
+}
+
+// "BIRT: ABT 1850 -> 1850 to 1850".
+void ExtractionPass::ExplainOwnDate(const YearRange& date) {
+  std::string_view line = line_;
+  std::string_view tag = tokens_.Field(2);
+  size_t after_tag = static_cast<size_t>(tag.data() - line.data()) + tag.size();
+  std::string text = "Own date " + person_.event_tag + ":" + std::string(line.substr(after_tag)) +
+                     " -> ";
+  if (date.Invalid) {
+    text += "no usable year";
+  } else {
+    text += ExplainYear(date.LowYear) + " to " + ExplainYear(date.HighYear);
+    if (date.After) text += " (or after)";
+    if (date.Before) text += " (or before)";
+  }
+  Explain(&ctx_->state, text);
+}
+
+void ExtractionPass::ExplainSummary(const PersonDateSummary& sum, bool of_interest) {
+  const Individual& p = person_;
+  std::string text = "Own dates give: birth " + ExplainYear(sum.BirthFloor) + " to " +
+                     ExplainYear(sum.BirthHigh) + (sum.BirthAfter ? " (or after)" : "") +
+                     (sum.BirthBefore ? " (or before)" : "") + ", death by " +
+                     ExplainYear(sum.DeathYear) + (sum.DeathAfter ? " (or after)" : "");
+  Explain(&ctx_->state, text);
+  if (p.forced_living) Explain(&ctx_->state, "On the forced-living list.");
+  if (p.regarded_dead) {
+    Explain(&ctx_->state, p.death_record && ctx_->settings.UndatedDeathMeansDead
+                              ? "Regarded as dead: has a death, burial or cremation record."
+                              : "Regarded as dead: on the list of persons regarded as dead.");
+  }
+  if (!of_interest) {
+    Explain(&ctx_->state, "Decision: not living (the own dates settle it: death before " +
+                              ExplainYear(ctx_->settings.LivingYear) +
+                              "); no estimate needed.");
+  }
 }
 
 // Of interest: a birth not pinned to one year, a death (actual or projected)

@@ -6,6 +6,7 @@
 #include "estimate/work_record.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
+#include "base/explain.h"
 #include "base/xref_key.h"
 #include "output/estimate_text.h"
 #include "base/line_writer.h"
@@ -74,6 +75,7 @@ class FinalPass {
 
  private:
   Status Decide(const PersonWorkRecord& r);
+  void ExplainDecision(const PersonWorkRecord& r);
   Status GiveEstimate(const PersonWorkRecord& r);
   Status RemoveAsLiving(const PersonWorkRecord& r);
   Status ReleaseFamilies(const PersonWorkRecord& r);
@@ -111,11 +113,33 @@ Status FinalPass::Run(GedcomLineReader* current) {
 }
 
 Status FinalPass::Decide(const PersonWorkRecord& r) {
+  if (IsTraced(ctx_.settings, r.XrefId)) ExplainDecision(r);
   if (r.ForcedLiving || (r.DeathYear >= ctx_.settings.LivingYear && !r.RegardedDead)) {
     return RemoveAsLiving(r);
   }
   if (HasEstimateMark(r)) return GiveEstimate(r);
   return Status::Ok();
+}
+
+void FinalPass::ExplainDecision(const PersonWorkRecord& r) {
+  const std::string living_year = ExplainYear(ctx_.settings.LivingYear);
+  std::string text = "Decision: ";
+  if (r.ForcedLiving) {
+    text += "living (forced living), left out of the output";
+  } else if (r.DeathYear >= ctx_.settings.LivingYear && r.RegardedDead) {
+    text += "not living (regarded as dead, although death by " + ExplainYear(r.DeathYear) +
+            " is not before " + living_year + ")";
+  } else if (r.DeathYear >= ctx_.settings.LivingYear) {
+    text += "living (death by " + DeathText(r) + " is not before " + living_year +
+            "), left out of the output";
+  } else {
+    text += "not living (death by " + DeathText(r) + " is before " + living_year + ")";
+  }
+  Explain(&ctx_.state, text);
+  if (r.ForcedLiving || (r.DeathYear >= ctx_.settings.LivingYear && !r.RegardedDead)) return;
+  Explain(&ctx_.state, HasEstimateMark(r)
+                           ? "Estimated birth: " + EstimateText(r.BirthHigh, r.BirthLow)
+                           : std::string("No estimated birth is added."));
 }
 
 bool FinalPass::Confirm(ReviewKind kind, bool* requested, int* number,

@@ -130,7 +130,8 @@ Status RunDriver::OpenInput() {
 }
 
 Status RunDriver::Open() {
-  Status s = PrepareResultFolders();
+  // A traced run writes no result, so it needs no result folder.
+  Status s = settings_->Explaining ? Status::Ok() : PrepareResultFolders();
   if (s.ok()) s = OpenInput();
   if (!s.ok()) return s;
   state_.LineNumber = 0;
@@ -287,6 +288,7 @@ Status RunDriver::RunFinal() {
 }
 
 Status RunDriver::WriteOutput() {
+  if (settings_->Explaining) return Status::Ok();
   Status s = input_->Reopen();
   if (s.ok()) s = CreateResultWriter(settings_->OutGEDFile, &output_);
   if (!s.ok()) return s;

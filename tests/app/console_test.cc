@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace tarnix {
 namespace {
@@ -170,6 +171,37 @@ TEST_F(ConsoleTest, RegardingPersonsAsDead) {
   for (const char* flag : {"--dead ", "--dead-file", "--undated-death-means-dead"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
   }
+}
+
+// --explain traces one person and writes nothing at all.
+TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
+  std::string example = std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged";
+  const std::string run = "--living-year 2026 --current-year 2026 --explain ";
+  Result r = Tarnix(run + "I5 '" + example + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "Person @I5@, living year 2026:\n"
+            "  Own date DEAT: 1981 -> 1981 to 1981\n"
+            "  Own dates give: birth 1881 to 1981 (or before), death by 1981\n"
+            "  Pass 1: BirthHigh 1908: Family record @F2@ has marriage date 1922\n"
+            "  Pass 1: birth range 1881 to 1908, death by 1981\n"
+            "  Pass 2: birth range 1881 to 1908, death by 1981\n"
+            "  Decision: not living (death by 1981 is before 2026)\n"
+            "  Estimated birth: Between 1881 and 1908\n");
+  Result living = Tarnix(run + "@I9@ '" + example + "' out.ged");
+  EXPECT_EQ(living.status, 0);
+  EXPECT_NE(living.out.find("  Decision: living (death by 2055 is not before 2026), left out of "
+                            "the output\n"),
+            std::string::npos)
+      << living.out;
+  Result missing = Tarnix(run + "I99 '" + example + "'");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.out.find("No INDI record with this id"), std::string::npos);
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) {
+    if (e.path().filename().string()[0] != '.') left.push_back(e.path().filename().string());
+  }
+  EXPECT_TRUE(left.empty()) << left[0];
 }
 
 TEST_F(ConsoleTest, ExampleRunPrintsItsSummary) {
