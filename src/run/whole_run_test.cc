@@ -177,6 +177,7 @@ class WholeRunTest : public ::testing::Test {
     request.options.review_living_requested = false;
     request.options.review_estimates_requested = false;
     request.forced_living = std::move(forced_living);
+    request.options.undated_death_means_dead = undated_death_means_dead_;
     ui_ = std::make_unique<ScriptedUi>();
     return Start(&settings_, request, ui_.get(), &files);
   }
@@ -194,6 +195,7 @@ class WholeRunTest : public ::testing::Test {
   void ExpectOutputMatchesInput(const std::string& input, const StartResult& result);
 
   fs::path dir_;
+  bool undated_death_means_dead_ = false;
   RunSettings settings_;
   std::unique_ptr<ScriptedUi> ui_;
 };
@@ -470,6 +472,35 @@ TEST_F(WholeRunTest, AnIdSharedByALivingPersonPublishesNoRecordOfIt) {
             "0 HEAD\r\n0 @I2@ INDI\r\n1 NAME Other /Person/\r\n1 BIRT\r\n2 DATE 1800\r\n"
             "1 DEAT\r\n2 DATE 1870\r\n0 @TARNIX40@ SOUR\r\n"
             "1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+}
+
+// With every death record meaning dead, no person of any corpus file who has
+// a DEAT, BURI or CREM record is listed as living.
+TEST_F(WholeRunTest, WithUndatedDeathsMeaningDeadNoOneWithADeathRecordIsLiving) {
+  std::vector<CorpusFile> files = CorpusFiles();
+  if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
+  undated_death_means_dead_ = true;
+  for (const CorpusFile& file : files) {
+    if (!file.failure.empty()) continue;
+    SCOPED_TRACE(file.path);
+    StartResult result = Run(file.path);
+    ASSERT_EQ(result.end, RunEnd::kDone);
+    std::set<std::string> with_death;
+    for (const Record& r : SplitRecords(InputLines(file.path))) {
+      if (r.type != "INDI") continue;
+      for (const std::string& line : r.lines) {
+        GedcomLineTokens t = SplitGedcomLine(line);
+        if (LevelOf(t) != 1) continue;
+        for (const char* tag : {"DEAT", "BURI", "CREM"}) {
+          if (EqualsUpper(t.Field(2), tag)) with_death.insert(r.id);
+        }
+      }
+    }
+    for (const auto& [id, death] : ListedIds(Out(kAliveFileName))) {
+      EXPECT_FALSE(with_death.count(id)) << id << " has a death record but is listed as living";
+    }
+    fs::remove(dir_ / "out.ged");
+  }
 }
 
 }  // namespace
