@@ -52,6 +52,9 @@ void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
   std::fprintf(out, "Persons removed as living:     %s\n", Count(st.PersonsRemoved).c_str());
   std::fprintf(out, "Estimated birth dates added:   %s\n", Count(st.EstimatesAdded).c_str());
   std::fprintf(out, "Families removed:              %s\n", Count(st.FamiliesRemoved).c_str());
+  std::fprintf(out, "Other records left out:        %s\n", Count(st.RecordsLeftOut).c_str());
+  std::fprintf(out, "Events left out:               %s\n", Count(st.EventsLeftOut).c_str());
+  std::fprintf(out, "Pointer lines left out:        %s\n", Count(st.PointerLinesLeftOut).c_str());
   std::fprintf(out, "Inconsistencies logged:        %s\n", Count(st.InconsistenciesLogged).c_str());
   std::fprintf(out, "Estimation passes run:         %d\n", static_cast<int>(st.EstimationPasses));
   std::fprintf(out, "Output GEDCOM:                 %s\n", s.OutGEDFile.c_str());

@@ -140,8 +140,10 @@ enum class Option {
   kAddEstimates,
   kReplaceDates,
   kUndatedDeathMeansDead,
+  kKeepOrphans,
+  kIgnoreRestrictions,
 };
-inline constexpr size_t kOptionCount = 10;
+inline constexpr size_t kOptionCount = 12;
 
 inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
     {"BirthOrder", "--birth-order",
@@ -175,6 +177,16 @@ inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
      "usable date (1 DEAT Y), unless forced living",
      "chkUndatedDeathMeansDead",
      "Regard persons with an &undated death, burial or cremation record as dead.", false},
+    // Publish what removed persons leave behind (their families' events,
+    // records only they used, pointers to them) as the plain copy rules do.
+    {"KeepOrphans", "--keep-orphans",
+     "Publish what removed persons leave behind: events of families that lost a spouse, records "
+     "only they used, pointers to them",
+     "chkKeepOrphans", "&Keep events, notes, sources and links that only removed persons used.",
+     false},
+    {"IgnoreRestrictions", "--ignore-restrictions",
+     "Treat RESN privacy and confidential marks as ordinary lines", "chkIgnoreRestrictions",
+     "I&gnore RESN privacy marks (publish records marked private).", false},
 }};
 
 constexpr const OptionRow& RowOf(Option o) { return kOptionRows[static_cast<size_t>(o)]; }
@@ -192,6 +204,8 @@ struct RunOptions {
   bool errors_file = DefaultOf(Option::kErrorsFile);
   bool replace_dates = DefaultOf(Option::kReplaceDates);
   bool undated_death_means_dead = DefaultOf(Option::kUndatedDeathMeansDead);
+  bool keep_orphans = DefaultOf(Option::kKeepOrphans);
+  bool ignore_restrictions = DefaultOf(Option::kIgnoreRestrictions);
 };
 
 // The field of each option, in Option order.
@@ -206,6 +220,8 @@ inline constexpr std::array<bool RunOptions::*, kOptionCount> kOptionFields = {
     &RunOptions::add_estimates,
     &RunOptions::replace_dates,
     &RunOptions::undated_death_means_dead,
+    &RunOptions::keep_orphans,
+    &RunOptions::ignore_restrictions,
 };
 
 constexpr bool& FieldOf(RunOptions& o, Option which) {

@@ -15,6 +15,10 @@ class IndiTable;
 class FamTable;
 class IndOmiTable;
 class FamOmiTable;
+class RecordMarkTable;
+class PointerTable;
+class CutTable;
+class FamilyChangeTable;
 class ErrorLog;
 
 struct RunContext {
@@ -27,6 +31,11 @@ struct RunContext {
   FamTable* fam = nullptr;
   IndOmiTable* ind_omi = nullptr;
   FamOmiTable* fam_omi = nullptr;
+  // What removed persons may leave behind; null when the run does not track it.
+  RecordMarkTable* marks = nullptr;
+  PointerTable* pointers = nullptr;
+  CutTable* cuts = nullptr;
+  FamilyChangeTable* family_changes = nullptr;
   // Null while the error log is not open.
   ErrorLog* error_log = nullptr;
 };

@@ -24,6 +24,10 @@ inline constexpr const char* kIndiTableName = "#INDI#.R&D";
 inline constexpr const char* kFamTableName = "#FAM#.R&D";
 inline constexpr const char* kIndOmiTableName = "#INDOMI#.R&D";
 inline constexpr const char* kFamOmiTableName = "#FAMOMI#.R&D";
+inline constexpr const char* kRecordMarkTableName = "#RECMRK#.R&D";
+inline constexpr const char* kPointerTableName = "#PTR#.R&D";
+inline constexpr const char* kCutTableName = "#CUT#.R&D";
+inline constexpr const char* kFamilyChangeTableName = "#FAMCHG#.R&D";
 inline constexpr const char* kRunLockName = "#TARNIX#.LCK";
 inline constexpr const char* kParameterTitle = "Inconsistent parameter values";
 
@@ -61,6 +65,8 @@ struct RunSettings {
   bool ErrorsFile = DefaultOf(Option::kErrorsFile);
   bool ReplaceDates = DefaultOf(Option::kReplaceDates);
   bool UndatedDeathMeansDead = DefaultOf(Option::kUndatedDeathMeansDead);
+  bool KeepOrphans = DefaultOf(Option::kKeepOrphans);
+  bool IgnoreRestrictions = DefaultOf(Option::kIgnoreRestrictions);
 
   double ForcedLivingCount = 0;
   bool ForcedLivingPresent = false;
@@ -93,7 +99,7 @@ std::optional<std::string> CheckParameters(const EstimationParameters& p);
 // Stores the parameters and the birth-order choice (after CheckParameters).
 void StoreParameters(const EstimationParameters& p, bool birth_order, RunSettings* s);
 
-// Stores the nine options as they are.
+// Stores the options as they are.
 void StoreOptions(const RunOptions& o, RunSettings* s);
 
 }  // namespace tarnix

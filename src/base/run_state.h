@@ -36,6 +36,11 @@ struct RunState {
   double EstimatesAdded = 0;
   double FamiliesRemoved = 0;
   double InconsistenciesLogged = 0;
+  // What the output left out besides removed persons and families: level-0
+  // records, event structures and pointer lines.
+  double RecordsLeftOut = 0;
+  double EventsLeftOut = 0;
+  double PointerLinesLeftOut = 0;
   int16_t EstimationPasses = 0;
 };
 

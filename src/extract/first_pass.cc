@@ -116,6 +116,7 @@ struct Individual {
   bool bar_mitzvah = false;  // the open birth group is BARM or BASM
   bool traced = false;       // the person being explained
   std::string event_tag;     // the open level-1 tag, kept only when traced
+  bool restricted = false;   // a privacy mark: regarded as living
 
   void Start(const XrefKey& k) {
     key = k;
@@ -127,6 +128,7 @@ struct Individual {
     dates = PersonEventDates();
     group = IndiGroup::kNone;
     bar_mitzvah = false;
+    restricted = false;
   }
 };
 
@@ -153,8 +155,13 @@ struct Family {
 class ExtractionPass {
  public:
   ExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
-                 GedcomLineTokens* tokens, LineWriter* work_file)
-      : ctx_(ctx), reader_(reader), line_(*line), tokens_(*tokens), work_(work_file) {}
+                 GedcomLineTokens* tokens, LineWriter* work_file, LineObserver* observer)
+      : ctx_(ctx),
+        reader_(reader),
+        line_(*line),
+        tokens_(*tokens),
+        work_(work_file),
+        observer_(observer) {}
 
   Status Run();
 
@@ -194,6 +201,7 @@ class ExtractionPass {
   std::string& line_;
   GedcomLineTokens& tokens_;
   LineWriter* work_;
+  LineObserver* observer_;
   DateTokens date_tokens_;
   std::string upper_tag_;
   XrefKey previous_indi_ = kBlankKey;
@@ -207,6 +215,7 @@ Status ExtractionPass::NextLine() {
   ctx_->state.LineNumber += 1;
   Status s = reader_->ReadLine(&line_);
   tokens_ = s.ok() ? SplitGedcomLine(line_) : GedcomLineTokens();
+  if (s.ok() && observer_) observer_->OnLine(line_, tokens_);
   return s;
 }
 
@@ -363,6 +372,7 @@ Status ExtractionPass::IndiLevel1() {
       break;
     }
     default:
+      if (!ctx_->settings.IgnoreRestrictions && IsPrivacyMark(line_, tokens_)) p.restricted = true;
       break;
   }
   return Status::Ok();
@@ -491,7 +501,7 @@ Status ExtractionPass::DecideInterest(const PersonDateSummary& sum, bool* of_int
   }
   bool forced = false;
   Status s = IsForcedLiving(&forced);
-  if (forced) {
+  if (forced || p.restricted) {
     *of_interest = true;
     p.forced_living = true;
   } else {
@@ -627,8 +637,8 @@ Status ExtractionPass::EndFamily() {
 }  // namespace
 
 Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
-                         GedcomLineTokens* tokens, LineWriter* work_file) {
-  ExtractionPass pass(ctx, reader, line, tokens, work_file);
+                         GedcomLineTokens* tokens, LineWriter* work_file, LineObserver* observer) {
+  ExtractionPass pass(ctx, reader, line, tokens, work_file, observer);
   return pass.Run();
 }
 

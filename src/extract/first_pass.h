@@ -14,6 +14,7 @@ struct RunContext;
 class GedcomLineReader;
 struct GedcomLineTokens;
 class LineWriter;
+class LineObserver;
 
 // REQUIRES: *line / *tokens hold the first level-0 line after the header;
 // ctx->indi and ctx->fam are created and empty; ctx->ind_omi holds the sorted
@@ -21,9 +22,13 @@ class LineWriter;
 // CurrentWorkFile open for writing. Returns at the trailer (a level-0 line of
 // exactly two fields, TRLR). Sets the order and source flags and
 // PersonRecordCount of ctx->state. An InputError carries the failing line's
-// text; ctx->state.LineNumber is its number.
+// text; ctx->state.LineNumber is its number. An observer sees every line
+// read after *line. A person whose record carries a privacy mark (RESN
+// privacy or confidential at level 1) is forced living unless
+// settings.IgnoreRestrictions.
 Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
-                         GedcomLineTokens* tokens, LineWriter* work_file);
+                         GedcomLineTokens* tokens, LineWriter* work_file,
+                         LineObserver* observer = nullptr);
 
 }  // namespace tarnix
 

@@ -40,4 +40,41 @@ std::string_view UnwrapXref(std::string_view field) {
   return field.substr(1, field.size() - 2);
 }
 
+int LineLevel(const GedcomLineTokens& tokens) {
+  if (tokens.Count == 0) return kDeepestLevel;
+  std::string_view f = tokens.Field(1);
+  if (f.empty() || f.size() > 6 || (f.size() > 1 && f[0] == '0')) return kDeepestLevel;
+  int level = 0;
+  for (char c : f) {
+    if (c < '0' || c > '9') return kDeepestLevel;
+    level = level * 10 + (c - '0');
+  }
+  return level;
+}
+
+std::string_view PointerId(const GedcomLineTokens& tokens) {
+  if (tokens.Count < 3) return {};
+  // Continuation lines hold text, whatever it looks like.
+  if (EqualsUpper(tokens.Field(2), "CONT") || EqualsUpper(tokens.Field(2), "CONC")) return {};
+  std::string_view id = UnwrapXref(tokens.Field(3));
+  if (id.empty() || id.front() == '#' || id == "VOID") return {};
+  return id;
+}
+
+bool IsPrivacyMark(std::string_view line, const GedcomLineTokens& tokens) {
+  if (tokens.Count < 3 || !EqualsUpper(tokens.Field(2), "RESN")) return false;
+  std::string_view value = tokens.Field(3);
+  size_t from = static_cast<size_t>(value.data() - line.data());
+  if (from > line.size()) return false;
+  value = line.substr(from);
+  while (!value.empty()) {
+    size_t end = value.find_first_of(", ");
+    std::string_view word = value.substr(0, end);
+    if (EqualsUpper(word, "PRIVACY") || EqualsUpper(word, "CONFIDENTIAL")) return true;
+    if (end == std::string_view::npos) break;
+    value.remove_prefix(end + 1);
+  }
+  return false;
+}
+
 }  // namespace tarnix

@@ -27,6 +27,21 @@ GedcomLineTokens SplitGedcomLine(std::string_view line);
 // "@I1@" gives "I1"; anything not at least 3 long and framed by "@" gives "".
 std::string_view UnwrapXref(std::string_view field);
 
+// The level of a line's first field: "0", "1", "2", ... as numbers; anything
+// else (a leading zero, a sign, letters, no field) counts as deeper than any
+// numbered level, kDeepestLevel.
+inline constexpr int kDeepestLevel = 1 << 20;
+int LineLevel(const GedcomLineTokens& tokens);
+
+// The id a line points to: its third field when that is an xref id in "@"
+// characters. "@VOID@" (a pointer to nothing) and "@#...@" escapes are no
+// pointers and give "", and so do CONT and CONC lines, which hold text.
+std::string_view PointerId(const GedcomLineTokens& tokens);
+
+// A RESN line whose value names privacy or confidential (any case, among a
+// comma-separated list); "locked" alone is no privacy mark.
+bool IsPrivacyMark(std::string_view line, const GedcomLineTokens& tokens);
+
 }  // namespace tarnix
 
 #endif  // TARNIX_GEDCOM_GEDCOM_LINE_H_

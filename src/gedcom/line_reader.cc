@@ -206,11 +206,12 @@ float InputProgress(uint64_t consumed, double progress_factor) {
 }
 
 Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
-                  GedcomLineTokens* tokens) {
+                  GedcomLineTokens* tokens, LineObserver* observer) {
   state->LineNumber = 1;
   Status s = reader->ReadFirstLine(line);
   if (!s.ok()) return s;
   *tokens = SplitGedcomLine(*line);
+  if (observer) observer->OnLine(*line, *tokens);
   if (tokens->Count < 2 || !EqualsUpper(tokens->Field(2), "HEAD")) {
     return Status::InputError(*line);
   }
@@ -219,6 +220,7 @@ Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
     s = reader->ReadLine(line);
     if (!s.ok()) return s;
     *tokens = SplitGedcomLine(*line);
+    if (observer) observer->OnLine(*line, *tokens);
     if (tokens->Count >= 2 && tokens->Field(1) == "0") return Status::Ok();
   }
 }

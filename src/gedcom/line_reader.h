@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/status.h"
@@ -89,11 +90,19 @@ double InputProgressFactor(uint64_t input_length);
 // from InputProgressFactor.
 float InputProgress(uint64_t consumed, double progress_factor);
 
+// Sees every line a pass reads, in order, with its fields.
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void OnLine(std::string_view line, const GedcomLineTokens& tokens) = 0;
+};
+
 // The header step: reads and checks line 1 (a "HEAD" line), skips the header's
 // lines, and returns the first level-0 line with two or more fields in *line
-// (tokens view *line). Advances state->LineNumber as it reads.
+// (tokens view *line). Advances state->LineNumber as it reads. An observer
+// sees every line read, the returned one included.
 Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
-                  GedcomLineTokens* tokens);
+                  GedcomLineTokens* tokens, LineObserver* observer = nullptr);
 
 }  // namespace tarnix
 

@@ -79,6 +79,8 @@ class FinalPass {
   Status GiveEstimate(const PersonWorkRecord& r);
   Status RemoveAsLiving(const PersonWorkRecord& r);
   Status ReleaseFamilies(const PersonWorkRecord& r);
+  Status NoteFamilyChanges(const PersonWorkRecord& r);
+  Status RemovalReason(const PersonWorkRecord& r, std::string* reason);
   // Asks while *requested holds; YesToAllRemaining clears it for the rest of
   // the run. True when the person is to be treated as answered Yes.
   bool Confirm(ReviewKind kind, bool* requested, int* number, const std::string& count_line,
@@ -191,21 +193,51 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
                &living_review_number_, count_line, rest)) {
     return Status::Ok();
   }
+  std::string reason;
+  Status s = RemovalReason(r, &reason);
+  if (!s.ok()) return s;
   if (alive_) {
-    alive_->WriteLine(ListLineStart(r) + "," +
-                      BirthText(r) + "," + DeathText(r));
+    alive_->WriteLine(ListLineStart(r) + "," + BirthText(r) + "," + DeathText(r) + reason);
   }
   IndOmiRecord entry;
   entry.XrefId = r.XrefId;
   entry.IndiRecordNo = 0;
   ctx_.state.PersonsRemoved += 1;
-  Status s = ctx_.ind_omi->AppendRecord(entry);
+  s = ctx_.ind_omi->AppendRecord(entry);
+  if (s.ok() && ctx_.family_changes) s = NoteFamilyChanges(r);
   // A forced person who died before the living year leaves the families as
   // they are.
   if (s.ok() && r.FamilyCount > 0 && r.DeathYear >= ctx_.settings.LivingYear) {
     s = ReleaseFamilies(r);
   }
   return s;
+}
+
+// ",RESN" for a person whose record carries a privacy mark, so the list says
+// why a person who may have died long ago is left out.
+Status FinalPass::RemovalReason(const PersonWorkRecord& r, std::string* reason) {
+  reason->clear();
+  if (!IsForced(r) || ctx_.marks == nullptr) return Status::Ok();
+  RecordNumber found = 0;
+  Status s = ctx_.marks->FindXrefId(r.XrefId, &found);
+  if (s.ok() && found != 0 && ctx_.marks->buffer().Kind == kIndiRecord) *reason = ",RESN";
+  return s;
+}
+
+// The person's spouse families lose a spouse, the parents' family a child;
+// the writer then leaves out what these families must no longer tell.
+Status FinalPass::NoteFamilyChanges(const PersonWorkRecord& r) {
+  FamilyChange change;
+  for (int k = 0; k < r.FamilyCount && k < kMaxSpouseFamilies; ++k) {
+    change.XrefId = r.FamilyIds[static_cast<size_t>(k)];
+    change.Flags = kFamilyLostSpouse;
+    Status s = ctx_.family_changes->AppendRecord(change);
+    if (!s.ok()) return s;
+  }
+  if (r.ParentFamilyId == kBlankKey) return Status::Ok();
+  change.XrefId = r.ParentFamilyId;
+  change.Flags = kFamilyLostChild;
+  return ctx_.family_changes->AppendRecord(change);
 }
 
 // Blanks the person's spouse slot in each spouse family; a family whose other

@@ -18,7 +18,10 @@ class LineWriter;
 // not requested. Sets the progress value per record read, blanks the spouse
 // ids of removed persons in ctx->fam, fills PersonsRemoved, EstimatesAdded
 // and FamiliesRemoved of ctx->state, and clears a review option of
-// ctx->settings when the user answers Yes to all remaining.
+// ctx->settings when the user answers Yes to all remaining. With
+// ctx->family_changes open, notes the families of each removed person there;
+// with ctx->marks sorted and searchable, a person removed for a privacy mark
+// gets ",RESN" at the end of the living list's line.
 Status RunFinalPass(RunContext* ctx, GedcomLineReader* current, LineWriter* alive,
                     LineWriter* dates);
 

@@ -1,5 +1,6 @@
 #include "output/gedcom_writer.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,8 @@ namespace {
 
 constexpr const char* kOwnSourceText = "Date estimate by TARNIX 4.0.";
 
-// Levels "0", "1" and "2"; every other first field counts as deeper.
-constexpr int kDeeperLevel = 3;
 constexpr int kNoSkip = -1;
+constexpr double kNoMoreCuts = std::numeric_limits<double>::max();
 
 enum class RecordState { kCopy, kSkip, kPerson, kFamily, kEvent };
 
@@ -29,14 +29,31 @@ enum class RecordState { kCopy, kSkip, kPerson, kFamily, kEvent };
 // level-1 BIRT structure.
 enum class BirthStage { kBefore, kInFirst, kAfter };
 
-int LevelOf(std::string_view field) {
-  if (field == "0") return 0;
-  if (field == "1") return 1;
-  if (field == "2") return 2;
-  return kDeeperLevel;
+XrefKey PointerKey(std::string_view field) { return MakeXrefKey(UnwrapXref(field)); }
+
+// Lines of a family that stay when it loses a spouse: the links to kept
+// persons and the bookkeeping.
+bool IsFamilyKeptTag(std::string_view tag) {
+  for (const char* kept : {"HUSB", "WIFE", "CHIL", "REFN", "RIN", "_UID", "CHAN"}) {
+    if (EqualsUpper(tag, kept)) return true;
+  }
+  return false;
 }
 
-XrefKey PointerKey(std::string_view field) { return MakeXrefKey(UnwrapXref(field)); }
+// Tags of individual and family events, for the count of events left out.
+bool IsEventTag(std::string_view tag) {
+  static constexpr const char* kEvents[] = {
+      "ADOP", "ANUL", "BAPM", "BARM", "BASM", "BIRT", "BLES", "BURI", "CENS", "CHR",  "CHRA",
+      "CONF", "CREM", "DEAT", "DIV",  "DIVF", "EMIG", "ENGA", "EVEN", "FCOM", "GRAD", "IMMI",
+      "MARB", "MARC", "MARL", "MARR", "MARS", "NATU", "ORDN", "PROB", "RETI", "WILL"};
+  for (const char* event : kEvents) {
+    if (EqualsUpper(tag, event)) return true;
+  }
+  return false;
+}
+
+// Why a line is left out with its deeper lines.
+enum class LeftOut { kNo, kLine, kPointer };
 
 bool IsBirthGroupTag(std::string_view tag) {
   return EqualsUpper(tag, "BIRT") || EqualsUpper(tag, "ADOP") || EqualsUpper(tag, "SLGC") ||
@@ -46,7 +63,10 @@ bool IsBirthGroupTag(std::string_view tag) {
 class OutputWriter {
  public:
   OutputWriter(RunContext* ctx, GedcomLineReader* input, LineWriter* output)
-      : ctx_(*ctx), input_(*input), output_(*output) {}
+      : ctx_(*ctx),
+        input_(*input),
+        output_(*output),
+        prune_(!ctx->settings.KeepOrphans) {}
 
   Status Run();
 
@@ -58,21 +78,28 @@ class OutputWriter {
   bool Tag(std::string_view upper) const { return EqualsUpper(tokens_.Field(2), upper); }
 
   Status StartRecord();
+  Status StartOther();
   Status StartPerson();
   Status StartFamily();
+  void SkipRecord(bool count);
   void FinishRecord();
   Status WriteTrailer();
 
   Status JudgeLine();
   // True when the line lies below a line left out, and so is left out too.
   bool InSkippedLines();
-  Status JudgePersonLine();
-  void KeepOrLeaveOut(bool left_out);
-  bool ApplyBirthRules();
+  // True when a privacy mark takes the structure this line starts.
+  Status IsCutLine(bool* cut);
+  Status Judge(LeftOut* verdict);
+  Status JudgeFamilyDetail(LeftOut* verdict);
+  Status JudgePointer(LeftOut* verdict);
+  Status JudgePlainLinks(LeftOut* verdict);
+  void KeepOrLeaveOut(LeftOut verdict);
+  bool ApplyBirthRules(bool left_out);
   void EndFirstBirth();
   Status PersonLinkLeftOut(bool* left_out);
-  Status JudgeFamilyLine();
-  Status JudgeEventLine();
+  Status FamilyLinkLeftOut(bool* left_out);
+  Status EventLinkLeftOut(bool* left_out);
   Status PersonOmitted(std::string_view field, bool* omitted);
   Status FamilyOmitted(std::string_view field, bool* omitted);
 
@@ -90,9 +117,15 @@ class OutputWriter {
   GedcomLineReader& input_;
   LineWriter& output_;
 
+  const bool prune_;  // leave out what removed persons leave behind
+
   std::string line_;
   GedcomLineTokens tokens_;  // views line_
-  int level_ = kDeeperLevel;
+  int level_ = kDeepestLevel;
+  double line_number_ = 0;
+  RecordNumber cut_no_ = 0;       // the CutTable entry of next_cut_
+  double next_cut_ = 0;           // the next line a privacy mark takes
+  int16_t family_changes_ = 0;    // FamilyChange flags of the family being written
 
   std::string source_line_;  // EstimateSourceLine; only with AddEstimates
   RecordState state_ = RecordState::kCopy;
@@ -138,7 +171,8 @@ Status OutputWriter::Run() {
 Status OutputWriter::ReadNext() {
   Status s = input_.ReadLine(&line_);
   tokens_ = SplitGedcomLine(line_);
-  level_ = tokens_.Count > 0 ? LevelOf(tokens_.Field(1)) : kDeeperLevel;
+  level_ = LineLevel(tokens_);
+  line_number_ += 1;
   return s;
 }
 
@@ -147,12 +181,42 @@ Status OutputWriter::StartRecord() {
   in_birth_group_ = false;
   estimate_ = false;
   date_written_ = source_written_ = source_after_date_ = false;
+  family_changes_ = 0;
+  bool cut = false;
+  Status s = IsCutLine(&cut);
+  if (!s.ok()) return s;
+  if (cut) {
+    SkipRecord(true);
+    return Status::Ok();
+  }
   std::string_view type = tokens_.Field(3);
   if (EqualsUpper(type, "INDI")) return StartPerson();
   if (EqualsUpper(type, "FAM")) return StartFamily();
+  return StartOther();
+}
+
+// Another record goes when it carries a privacy mark or when only what the
+// run removed pointed to it.
+Status OutputWriter::StartOther() {
+  std::string_view id = UnwrapXref(tokens_.Field(2));
+  if (!id.empty()) {
+    RecordMark mark;
+    RecordNumber found = 0;
+    Status s = FindRecordMark(ctx_.marks, MakeXrefKey(id), &mark, &found);
+    if (!s.ok()) return s;
+    if (found != 0 && mark.Kind == kOtherRecord && !(mark.Flags & kMarkKept)) {
+      SkipRecord(true);
+      return Status::Ok();
+    }
+  }
   Write(line_);
-  state_ = EqualsUpper(type, "EVEN") ? RecordState::kEvent : RecordState::kCopy;
+  state_ = EqualsUpper(tokens_.Field(3), "EVEN") ? RecordState::kEvent : RecordState::kCopy;
   return Status::Ok();
+}
+
+void OutputWriter::SkipRecord(bool count) {
+  state_ = RecordState::kSkip;
+  if (count) ctx_.state.RecordsLeftOut += 1;
 }
 
 Status OutputWriter::StartPerson() {
@@ -160,7 +224,7 @@ Status OutputWriter::StartPerson() {
   Status s = LookUpPerson(ctx_.ind_omi, PointerKey(tokens_.Field(2)), &listing);
   if (!s.ok()) return s;
   if (listing.omitted) {
-    state_ = RecordState::kSkip;
+    SkipRecord(false);
     return Status::Ok();
   }
   Write(line_);
@@ -176,16 +240,26 @@ Status OutputWriter::StartPerson() {
 }
 
 Status OutputWriter::StartFamily() {
+  const XrefKey key = PointerKey(tokens_.Field(2));
   bool omitted = false;
-  Status s = IsFamilyOmitted(ctx_.fam_omi, PointerKey(tokens_.Field(2)), &omitted);
+  Status s = IsFamilyOmitted(ctx_.fam_omi, key, &omitted);
   if (!s.ok()) return s;
   if (omitted) {
-    state_ = RecordState::kSkip;
-  } else {
-    Write(line_);
-    state_ = RecordState::kFamily;
+    SkipRecord(false);
+    return Status::Ok();
   }
-  return Status::Ok();
+  RecordMark mark;
+  RecordNumber found = 0;
+  s = FindRecordMark(ctx_.marks, key, &mark, &found);
+  if (!s.ok()) return s;
+  if (found != 0 && mark.Kind == kFamRecord) {  // a privacy mark
+    SkipRecord(true);
+    return Status::Ok();
+  }
+  if (prune_) s = FamilyChangesOf(ctx_.family_changes, key, &family_changes_);
+  Write(line_);
+  state_ = RecordState::kFamily;
+  return s;
 }
 
 // The lines a person with an estimate still owes when the record ends.
@@ -219,20 +293,101 @@ Status OutputWriter::WriteTrailer() {
 }
 
 Status OutputWriter::JudgeLine() {
-  switch (state_) {
-    case RecordState::kCopy:
-      Write(line_);
-      return Status::Ok();
-    case RecordState::kSkip:
-      return Status::Ok();
-    case RecordState::kPerson:
-      return JudgePersonLine();
-    case RecordState::kFamily:
-      return JudgeFamilyLine();
-    case RecordState::kEvent:
-      return JudgeEventLine();
+  if (state_ == RecordState::kSkip || InSkippedLines()) return Status::Ok();
+  LeftOut verdict = LeftOut::kNo;
+  Status s = Judge(&verdict);
+  if (!s.ok()) return s;
+  if (state_ == RecordState::kPerson) {
+    if (estimate_ && ApplyBirthRules(verdict != LeftOut::kNo)) return Status::Ok();
+    if (level_ == 1) in_birth_group_ = IsBirthGroupTag(tokens_.Field(2));
+  }
+  KeepOrLeaveOut(verdict);
+  return Status::Ok();
+}
+
+Status OutputWriter::IsCutLine(bool* cut) {
+  *cut = false;
+  if (ctx_.cuts == nullptr) return Status::Ok();
+  while (next_cut_ < line_number_) {
+    if (cut_no_ >= ctx_.cuts->RecordCount()) {
+      next_cut_ = kNoMoreCuts;
+      break;
+    }
+    CutLine c;
+    Status s = ctx_.cuts->ReadRecord(++cut_no_, &c);
+    if (!s.ok()) return s;
+    next_cut_ = c.LineNumber;  // 0 (an entry taken back) is passed over
+  }
+  *cut = next_cut_ == line_number_;
+  return Status::Ok();
+}
+
+// The rules for one line of a record being written: privacy marks first, then
+// what a family that lost a member must no longer tell, then pointers.
+Status OutputWriter::Judge(LeftOut* verdict) {
+  *verdict = LeftOut::kNo;
+  bool cut = false;
+  Status s = IsCutLine(&cut);
+  if (!s.ok() || cut) {
+    *verdict = LeftOut::kLine;
+    return s;
+  }
+  if (state_ == RecordState::kFamily && prune_) {
+    s = JudgeFamilyDetail(verdict);
+    if (!s.ok() || *verdict != LeftOut::kNo) return s;
+  }
+  return prune_ ? JudgePointer(verdict) : JudgePlainLinks(verdict);
+}
+
+Status OutputWriter::JudgeFamilyDetail(LeftOut* verdict) {
+  if (level_ != 1) return Status::Ok();
+  std::string_view tag = tokens_.Field(2);
+  bool lost_spouse = family_changes_ & kFamilyLostSpouse;
+  bool lost_member = family_changes_ & (kFamilyLostSpouse | kFamilyLostChild);
+  if ((lost_spouse && !IsFamilyKeptTag(tag)) || (lost_member && EqualsUpper(tag, "NCHI"))) {
+    *verdict = LeftOut::kLine;
   }
   return Status::Ok();
+}
+
+// Every line whose value points to a record the output does not hold goes.
+Status OutputWriter::JudgePointer(LeftOut* verdict) {
+  std::string_view id = PointerId(tokens_);
+  std::string_view tag = tokens_.Field(2);
+  PointerHint hint = HintForTag(tag);
+  if (id.empty() && state_ == RecordState::kEvent && level_ == 1 && tokens_.Count >= 4 &&
+      EqualsUpper(tag, "ROLE")) {
+    id = UnwrapXref(tokens_.Field(4));
+    hint = PointerHint::kPerson;
+  }
+  if (id.empty()) return Status::Ok();
+  bool published = false;
+  Status s = IsPublished(&ctx_, MakeXrefKey(id), hint, &published);
+  if (s.ok() && !published) *verdict = LeftOut::kPointer;
+  return s;
+}
+
+// With orphans kept: the links to removed persons and omitted families, and
+// any pointer to a record left out for a privacy mark.
+Status OutputWriter::JudgePlainLinks(LeftOut* verdict) {
+  bool left_out = false;
+  Status s;
+  switch (state_) {
+    case RecordState::kPerson: s = PersonLinkLeftOut(&left_out); break;
+    case RecordState::kFamily: s = FamilyLinkLeftOut(&left_out); break;
+    case RecordState::kEvent: s = EventLinkLeftOut(&left_out); break;
+    default: break;
+  }
+  if (!s.ok()) return s;
+  std::string_view id = PointerId(tokens_);
+  if (!left_out && !id.empty() && ctx_.marks != nullptr) {
+    RecordMark mark;
+    RecordNumber found = 0;
+    s = FindRecordMark(ctx_.marks, MakeXrefKey(id), &mark, &found);
+    left_out = found != 0 && mark.Kind != kIndiRecord && (mark.Flags & kMarkRestricted);
+  }
+  if (left_out) *verdict = LeftOut::kPointer;
+  return s;
 }
 
 bool OutputWriter::InSkippedLines() {
@@ -243,42 +398,38 @@ bool OutputWriter::InSkippedLines() {
 }
 
 // A line left out takes its deeper lines with it.
-void OutputWriter::KeepOrLeaveOut(bool left_out) {
-  if (left_out) {
-    skip_level_ = level_;
-  } else {
+void OutputWriter::KeepOrLeaveOut(LeftOut verdict) {
+  if (verdict == LeftOut::kNo) {
     Write(line_);
+    return;
+  }
+  skip_level_ = level_;
+  RunState& st = ctx_.state;
+  if (verdict == LeftOut::kPointer) {
+    st.PointerLinesLeftOut += 1;
+  } else if (IsEventTag(tokens_.Field(2))) {
+    st.EventsLeftOut += 1;
   }
 }
 
-Status OutputWriter::JudgePersonLine() {
-  if (InSkippedLines()) return Status::Ok();
-  if (estimate_ && ApplyBirthRules()) return Status::Ok();
-  if (level_ == 1) in_birth_group_ = IsBirthGroupTag(tokens_.Field(2));
-  bool left_out = false;
-  Status s = PersonLinkLeftOut(&left_out);
-  if (!s.ok()) return s;
-  KeepOrLeaveOut(left_out);
-  return Status::Ok();
-}
-
 // Places the estimated date and source in the record's first BIRT structure.
-// Returns true when the line itself has been dealt with (a DATE replaced).
-bool OutputWriter::ApplyBirthRules() {
+// Returns true when the line itself has been dealt with (a DATE replaced). A
+// line left out is no BIRT structure and takes no estimate.
+bool OutputWriter::ApplyBirthRules(bool left_out) {
   if (source_after_date_ && level_ <= 2) {
     WriteSource();
     source_after_date_ = false;
   }
   switch (birth_stage_) {
     case BirthStage::kBefore:
-      if (level_ == 1 && Tag("BIRT")) birth_stage_ = BirthStage::kInFirst;
+      if (level_ == 1 && Tag("BIRT") && !left_out) birth_stage_ = BirthStage::kInFirst;
       return false;
     case BirthStage::kInFirst:
       if (level_ <= 1) {
         EndFirstBirth();
         return false;
       }
-      if (level_ != 2) return false;
+      if (level_ != 2 || left_out) return false;
       if (Tag("SOUR") && !source_written_) {
         WriteSource();
         return false;
@@ -322,27 +473,21 @@ Status OutputWriter::PersonLinkLeftOut(bool* left_out) {
   return Status::Ok();
 }
 
-Status OutputWriter::JudgeFamilyLine() {
-  if (InSkippedLines()) return Status::Ok();
-  bool left_out = false;
+Status OutputWriter::FamilyLinkLeftOut(bool* left_out) {
+  *left_out = false;
   if (level_ == 1 && tokens_.Count >= 3 && (Tag("HUSB") || Tag("WIFE") || Tag("CHIL"))) {
-    Status s = PersonOmitted(tokens_.Field(3), &left_out);
-    if (!s.ok()) return s;
+    return PersonOmitted(tokens_.Field(3), left_out);
   }
-  KeepOrLeaveOut(left_out);
   return Status::Ok();
 }
 
 // A lone level-0 line with no second field is no record start; it ends any
 // left-out ROLE structure by its level and is copied.
-Status OutputWriter::JudgeEventLine() {
-  if (InSkippedLines()) return Status::Ok();
-  bool left_out = false;
+Status OutputWriter::EventLinkLeftOut(bool* left_out) {
+  *left_out = false;
   if (level_ == 1 && tokens_.Count >= 4 && Tag("ROLE")) {
-    Status s = PersonOmitted(tokens_.Field(4), &left_out);
-    if (!s.ok()) return s;
+    return PersonOmitted(tokens_.Field(4), left_out);
   }
-  KeepOrLeaveOut(left_out);
   return Status::Ok();
 }
 

@@ -33,6 +33,10 @@ class GedcomWriterTest : public ::testing::Test {
   GedcomWriterTest()
       : settings_(DefaultRunSettings(2024, "/work")), ctx_{settings_, state_, ui_, fs_} {
     settings_.AddEstimates = true;
+    // The plain copy rules; what removed persons leave behind is followed by
+    // whole runs (leftovers_run_test).
+    settings_.KeepOrphans = true;
+    settings_.IgnoreRestrictions = true;
     state_.HasSourceRecords = true;  // citations point to the own record
   }
 

@@ -1,6 +1,8 @@
 #include "output/omitted_lists.h"
 
 #include "output/final_pass.h"
+#include "base/ascii.h"
+#include "gedcom/gedcom_line.h"
 #include "base/run_context.h"
 #include "base/run_ui.h"
 
@@ -79,6 +81,93 @@ Status IsFamilyOmitted(FamOmiTable* table, const XrefKey& id, bool* omitted) {
   RecordNumber found = 0;
   Status s = table->FindXrefId(id, &found);
   *omitted = s.ok() && found != 0;
+  return s;
+}
+
+Status FindRecordMark(RecordMarkTable* table, const XrefKey& id, RecordMark* mark,
+                      RecordNumber* found) {
+  *found = 0;
+  if (table == nullptr || id == kBlankKey) return Status::Ok();
+  Status s = table->FindXrefId(id, found);
+  if (s.ok() && *found != 0) *mark = table->buffer();
+  return s;
+}
+
+// A family may have several entries (a spouse and a child removed); their
+// flags add up. The sort puts them side by side.
+Status FamilyChangesOf(FamilyChangeTable* table, const XrefKey& id, int16_t* flags) {
+  *flags = 0;
+  if (table == nullptr || id == kBlankKey) return Status::Ok();
+  RecordNumber found = 0;
+  Status s = table->FindXrefId(id, &found);
+  if (!s.ok() || found == 0) return s;
+  FamilyChange c;
+  for (int step : {-1, 1}) {
+    for (RecordNumber n = step < 0 ? found : found + 1; n >= 1 && n <= table->RecordCount();
+         n += step) {
+      s = table->ReadRecord(n, &c);
+      if (!s.ok()) return s;
+      if (c.XrefId != id) break;
+      *flags = static_cast<int16_t>(*flags | c.Flags);
+    }
+  }
+  return Status::Ok();
+}
+
+PointerHint HintForTag(std::string_view tag) {
+  for (const char* person : {"HUSB", "WIFE", "CHIL", "ALIA", "ASSO"}) {
+    if (EqualsUpper(tag, person)) return PointerHint::kPerson;
+  }
+  if (EqualsUpper(tag, "FAMC") || EqualsUpper(tag, "FAMS")) return PointerHint::kFamily;
+  return PointerHint::kOther;
+}
+
+namespace {
+
+Status PersonPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* published) {
+  RecordNumber found = 0;
+  Status s = ctx->indi ? ctx->indi->FindXrefId(id, &found) : Status::Ok();
+  *exists = found != 0;
+  if (!s.ok() || !*exists) return s;
+  PersonListing listing;
+  s = LookUpPerson(ctx->ind_omi, id, &listing);
+  *published = !listing.omitted;
+  return s;
+}
+
+Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* published) {
+  RecordNumber found = 0;
+  Status s = ctx->fam ? ctx->fam->FindXrefId(id, &found) : Status::Ok();
+  *exists = found != 0;
+  if (!s.ok() || !*exists) return s;
+  bool omitted = false;
+  s = IsFamilyOmitted(ctx->fam_omi, id, &omitted);
+  *published = !omitted;
+  return s;
+}
+
+}  // namespace
+
+Status IsPublished(RunContext* ctx, const XrefKey& id, PointerHint hint, bool* published) {
+  *published = false;
+  RecordMark mark;
+  RecordNumber found = 0;
+  Status s = FindRecordMark(ctx->marks, id, &mark, &found);
+  if (!s.ok()) return s;
+  if (found != 0 && mark.Kind == kOtherRecord) {
+    *published = (mark.Flags & kMarkKept) != 0;
+    return Status::Ok();
+  }
+  if (found != 0 && mark.Kind == kFamRecord) return Status::Ok();  // private
+  // A private person is regarded as living; the final pass has decided.
+  bool exists = false;
+  if (hint == PointerHint::kFamily) {
+    s = FamilyPublished(ctx, id, &exists, published);
+    if (s.ok() && !exists) s = PersonPublished(ctx, id, &exists, published);
+  } else {
+    s = PersonPublished(ctx, id, &exists, published);
+    if (s.ok() && !exists) s = FamilyPublished(ctx, id, &exists, published);
+  }
   return s;
 }
 

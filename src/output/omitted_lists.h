@@ -4,6 +4,9 @@
 #ifndef TARNIX_OUTPUT_OMITTED_LISTS_H_
 #define TARNIX_OUTPUT_OMITTED_LISTS_H_
 
+#include <cstdint>
+#include <string_view>
+
 #include "base/xref_key.h"
 #include "base/status.h"
 #include "tables/tables.h"
@@ -20,6 +23,27 @@ struct PersonListing {
 // them removes the person.
 Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listing);
 Status IsFamilyOmitted(FamOmiTable* table, const XrefKey& id, bool* omitted);
+
+// The mark of a level-0 record other than INDI and FAM, or of an INDI or FAM
+// record with a privacy mark; *found 0 when it has none (or table is null).
+Status FindRecordMark(RecordMarkTable* table, const XrefKey& id, RecordMark* mark,
+                      RecordNumber* found);
+
+// The FamilyChange flags of a family (0 when none, or table is null).
+Status FamilyChangesOf(FamilyChangeTable* table, const XrefKey& id, int16_t* flags);
+
+// Which kind of record a pointer most likely names, so the likely table is
+// searched first.
+enum class PointerHint { kPerson, kFamily, kOther };
+PointerHint HintForTag(std::string_view tag);
+
+struct RunContext;
+
+// Whether the record an id names is published: a person not removed, a family
+// neither omitted nor marked private, another record kept (by its mark). An id
+// that names no record is not published. REQUIRES: ctx->indi and ctx->fam
+// open and searchable, the omitted lists prepared; ctx->marks may be null.
+Status IsPublished(RunContext* ctx, const XrefKey& id, PointerHint hint, bool* published);
 
 }  // namespace tarnix
 

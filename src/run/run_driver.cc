@@ -5,10 +5,12 @@
 #include "estimate/error_log.h"
 #include "estimate/estimation_pass.h"
 #include "extract/first_pass.h"
+#include "extract/pointer_collector.h"
 #include "gedcom/gedcom_line.h"
 #include "gedcom/line_reader.h"
 #include "output/final_pass.h"
 #include "output/gedcom_writer.h"
+#include "output/leftovers.h"
 #include "base/file_system.h"
 #include "base/line_writer.h"
 #include "base/run_ui.h"
@@ -23,6 +25,7 @@ constexpr const char* kCaptionSortIndi = "Sorting the individuals in the Input G
 constexpr const char* kCaptionSortFam = "Sorting the families in the Input GEDCOM.";
 constexpr const char* kCaptionSortOmitted = "Sorting the list of omitted persons.";
 constexpr const char* kCaptionOutput = "Creating the Output GEDCOM.";
+constexpr const char* kCaptionSortMarks = "Sorting the list of other records.";
 constexpr size_t kMaxShownLine = 255;
 constexpr const char* kDone = "Done!";
 
@@ -146,6 +149,8 @@ Status RunDriver::Open() {
   if (!s.ok()) return s;
   ctx_.indi = indi_.get();
   ctx_.fam = fam_.get();
+  if (TracksLeftovers()) s = CreateLeftoverTables();
+  if (!s.ok()) return s;
   if (settings_->ErrorsFile) {
     std::unique_ptr<WritableFile> log_file;
     s = CreateResult(settings_->ErrorsFilePath, &log_file);
@@ -166,6 +171,24 @@ Status RunDriver::Open() {
   return Status::Ok();
 }
 
+// The tables the first pass fills for leaving out what removed persons leave
+// behind: pointer lines only when they are to be followed.
+Status RunDriver::CreateLeftoverTables() {
+  marks_ = std::make_unique<RecordMarkTable>();
+  cuts_ = std::make_unique<CutTable>();
+  Status s = marks_->Create(fs_, settings_->ScratchPath(kRecordMarkTableName));
+  if (s.ok()) s = cuts_->Create(fs_, settings_->ScratchPath(kCutTableName));
+  if (s.ok() && !settings_->KeepOrphans) {
+    pointers_ = std::make_unique<PointerTable>();
+    s = pointers_->Create(fs_, settings_->ScratchPath(kPointerTableName));
+  }
+  if (!s.ok()) return s;
+  ctx_.marks = marks_.get();
+  ctx_.cuts = cuts_.get();
+  ctx_.pointers = pointers_.get();
+  return Status::Ok();
+}
+
 Status RunDriver::ReadAndExtract() {
   state_.ProgressFactor = InputProgressFactor(input_length_);
   ui_->SetProgressCaption(kCaptionReading);
@@ -176,8 +199,16 @@ Status RunDriver::ReadAndExtract() {
 
   std::string line;
   GedcomLineTokens tokens;
-  Status s = ReadHeader(input_.get(), &state_, &line, &tokens);
-  if (s.ok()) s = RunExtractionPass(&ctx_, input_.get(), &line, &tokens, work_out_.get());
+  std::unique_ptr<PointerCollector> collector;
+  if (marks_) {
+    collector = std::make_unique<PointerCollector>(marks_.get(), pointers_.get(), cuts_.get(),
+                                                   !settings_->IgnoreRestrictions);
+  }
+  Status s = ReadHeader(input_.get(), &state_, &line, &tokens, collector.get());
+  if (s.ok()) {
+    s = RunExtractionPass(&ctx_, input_.get(), &line, &tokens, work_out_.get(), collector.get());
+  }
+  if (s.ok() && collector) s = collector->status();
   if (!s.ok()) return s;
 
   // The input stays readable for the output phase; it is reopened there.
@@ -200,9 +231,11 @@ Status RunDriver::SortTables() {
   if (s.ok() && state_.FamCount >= 2 && !state_.FamInOrder) {
     s = fam_->SortByXrefId(ui_, kCaptionSortFam);
   }
+  if (s.ok() && marks_ && marks_->RecordCount() >= 2) s = marks_->SortByXrefId(ui_, kCaptionSortMarks);
   if (!s.ok()) return s;
   indi_->SetSearchBound();
   fam_->SetSearchBound();
+  if (marks_) marks_->SetSearchBound();
   PrepareEstimation(&ctx_);
   state_.PassNumber = 0;
   return Status::Ok();
@@ -263,6 +296,12 @@ Status RunDriver::RunFinal() {
   if (!s.ok()) return s;
   ctx_.ind_omi = ind_omi_.get();
   ctx_.fam_omi = fam_omi_.get();
+  if (!settings_->KeepOrphans) {
+    family_changes_ = std::make_unique<FamilyChangeTable>();
+    s = family_changes_->Create(fs_, settings_->ScratchPath(kFamilyChangeTableName));
+    if (!s.ok()) return s;
+    ctx_.family_changes = family_changes_.get();
+  }
   state_.RecordsRead = 0;
 
   s = RunFinalPass(&ctx_, work_in_.get(), alive_.get(), dates_.get());
@@ -270,10 +309,13 @@ Status RunDriver::RunFinal() {
   if (settings_->ReviewLivingRequested || settings_->ReviewEstimatesRequested) {
     ui_->RedrawMainWindow();
   }
-  s = fam_->Close();
-  fam_.reset();
-  ctx_.fam = nullptr;
-  if (s.ok()) s = fs_->Delete(settings_->ScratchPath(kFamTableName));
+  // Following pointers needs to know every family until the output is written.
+  if (!ctx_.pointers) {
+    s = fam_->Close();
+    fam_.reset();
+    ctx_.fam = nullptr;
+    if (s.ok()) s = fs_->Delete(settings_->ScratchPath(kFamTableName));
+  }
   work_in_.reset();
   if (s.ok()) s = fs_->Delete(settings_->ScratchPath(settings_->CurrentWorkFile));
   for (auto* list : {&alive_, &dates_}) {
@@ -284,6 +326,7 @@ Status RunDriver::RunFinal() {
     }
   }
   if (s.ok()) s = PrepareOmittedLists(&ctx_);
+  if (s.ok()) s = PrepareLeftovers(&ctx_);
   return s;
 }
 
@@ -375,6 +418,14 @@ void RunDriver::CloseAll() {
   fam_.reset();
   ind_omi_.reset();
   fam_omi_.reset();
+  marks_.reset();  // a table closes itself
+  pointers_.reset();
+  cuts_.reset();
+  family_changes_.reset();
+  ctx_.marks = nullptr;
+  ctx_.pointers = nullptr;
+  ctx_.cuts = nullptr;
+  ctx_.family_changes = nullptr;
   ctx_.indi = nullptr;
   ctx_.fam = nullptr;
   ctx_.ind_omi = nullptr;
@@ -391,7 +442,9 @@ void RunDriver::FinishRun() {
   results_.Discard();  // nothing left after a commit
   for (const std::string& name :
        {settings_->NextWorkFile, settings_->CurrentWorkFile, std::string(kIndiTableName),
-        std::string(kFamTableName), std::string(kIndOmiTableName), std::string(kFamOmiTableName)}) {
+        std::string(kFamTableName), std::string(kIndOmiTableName), std::string(kFamOmiTableName),
+        std::string(kRecordMarkTableName), std::string(kPointerTableName), std::string(kCutTableName),
+        std::string(kFamilyChangeTableName)}) {
     DeleteQuietly(settings_->ScratchPath(name));
   }
 }

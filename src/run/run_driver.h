@@ -53,6 +53,8 @@ class RunDriver {
   Status CommitResults();
   std::string DiskFullMessage(const Status& s) const;
   Status CreateWriter(const std::string& path, std::unique_ptr<LineWriter>* out);
+  Status CreateLeftoverTables();
+  bool TracksLeftovers() const { return !settings_->KeepOrphans || !settings_->IgnoreRestrictions; }
   Status OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out);
   void ReportFailure(const Status& s);
   void ReportInputFailure(const Status& s);
@@ -78,6 +80,10 @@ class RunDriver {
   std::unique_ptr<FamTable> fam_;
   std::unique_ptr<IndOmiTable> ind_omi_;
   std::unique_ptr<FamOmiTable> fam_omi_;
+  std::unique_ptr<RecordMarkTable> marks_;
+  std::unique_ptr<PointerTable> pointers_;
+  std::unique_ptr<CutTable> cuts_;
+  std::unique_ptr<FamilyChangeTable> family_changes_;
   std::unique_ptr<ErrorLog> error_log_;
   std::unique_ptr<LineWriter> alive_;
   std::unique_ptr<LineWriter> dates_;

@@ -18,7 +18,9 @@ namespace tarnix {
 namespace {
 
 const char* const kScratch[] = {"/work/#ALIVE1#.$EQ", "/work/#ALIVE2#.$EQ", "/work/#INDI#.R&D",
-                                "/work/#FAM#.R&D",    "/work/#INDOMI#.R&D", "/work/#FAMOMI#.R&D"};
+                                "/work/#FAM#.R&D",    "/work/#INDOMI#.R&D", "/work/#FAMOMI#.R&D",
+                                "/work/#RECMRK#.R&D", "/work/#PTR#.R&D",    "/work/#CUT#.R&D",
+                                "/work/#FAMCHG#.R&D"};
 
 class RunDriverTest : public ::testing::Test {
  protected:

@@ -165,7 +165,10 @@ class WholeRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  StartResult Run(const std::string& input, std::vector<XrefKey> forced_living = {}) {
+  // plain_rules: keep orphans and ignore privacy marks, the copy rules as
+  // specified.
+  StartResult Run(const std::string& input, std::vector<XrefKey> forced_living = {},
+                  bool plain_rules = false) {
     FolderFileSystem files(DefaultFileSystem(), dir_.string());
     settings_ = DefaultRunSettings(kCurrentYear, dir_.string());
     settings_.InGEDFile = input;
@@ -178,13 +181,17 @@ class WholeRunTest : public ::testing::Test {
     request.options.review_estimates_requested = false;
     request.forced_living = std::move(forced_living);
     request.options.undated_death_means_dead = undated_death_means_dead_;
+    request.options.keep_orphans = plain_rules;
+    request.options.ignore_restrictions = plain_rules;
     ui_ = std::make_unique<ScriptedUi>();
     return Start(&settings_, request, ui_.get(), &files);
   }
 
   void ExpectNoScratchFiles() {
-    for (const char* name : {kWorkFile1, kWorkFile2, kIndiTableName, kFamTableName,
-                             kIndOmiTableName, kFamOmiTableName}) {
+    for (const char* name :
+         {kWorkFile1, kWorkFile2, kIndiTableName, kFamTableName, kIndOmiTableName,
+          kFamOmiTableName, kRecordMarkTableName, kPointerTableName, kCutTableName,
+          kFamilyChangeTableName}) {
       EXPECT_FALSE(fs::exists(dir_ / name)) << name;
     }
   }
@@ -367,12 +374,55 @@ std::vector<CorpusFile> CorpusFiles() {
   return files;
 }
 
+// FNV-1a of a file's bytes: a stable fingerprint for pinning outputs.
+uint64_t Fingerprint(const std::string& text) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// With orphans kept and privacy marks ignored, every output is byte for byte
+// what the specified copy rules gave before what removed persons leave
+// behind was followed.
+TEST_F(WholeRunTest, PlainCopyRulesGiveTheEarlierOutputByteForByte) {
+  const std::map<std::string, uint64_t> pinned = {
+      {"family.ged", 0x8235bb4f68ceae72ull},
+      {"5.5.1_sample_3.ged", 0xffa50c4e36496c15ull},
+      {"TGC551.ged", 0x6e21f2bc6cdb2ea7ull},
+      {"TGC55CLF.ged", 0xd56e463f6734ad58ull},
+      {"allged.ged", 0x217c592c5119f879ull},
+      {"date.ged", 0xd84f69f4132e8d1eull},
+      {"imp_sample.ged", 0x371dbe86b2186b9eull},
+      {"minimal70.ged", 0x432603cc7f970f68ull},
+      {"pres2020.ged", 0x52aa22b98020c6cbull},
+      {"remarriage1.ged", 0x6374e1708ba4a22aull},
+      {"remarriage2.ged", 0x69f1076d520854baull},
+      {"royal92.ged", 0xb23d031117ffc798ull},
+      {"same-sex-marriage.ged", 0x8b8097d9737cf4b5ull},
+      {"xref.ged", 0x702114f1e8a5671dull},
+  };
+  std::vector<CorpusFile> files = CorpusFiles();
+  if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
+  for (const CorpusFile& file : files) {
+    if (!file.failure.empty()) continue;
+    std::string name = fs::path(file.path).filename().string();
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Run(file.path, {}, /*plain_rules=*/true).end, RunEnd::kDone);
+    auto pin = pinned.find(name);
+    ASSERT_NE(pin, pinned.end()) << "no pinned output";
+    EXPECT_EQ(Fingerprint(Out("out.ged")), pin->second);
+  }
+}
+
 TEST_F(WholeRunTest, EveryCorpusFileRunsToItsEnd) {
   std::vector<CorpusFile> files = CorpusFiles();
   if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
   for (const CorpusFile& file : files) {
     SCOPED_TRACE(file.path);
-    StartResult result = Run(file.path);
+    StartResult result = Run(file.path, {}, /*plain_rules=*/true);
     ExpectNoScratchFiles();
     if (!file.failure.empty()) {
       EXPECT_EQ(result.end, RunEnd::kFailed);
@@ -386,6 +436,74 @@ TEST_F(WholeRunTest, EveryCorpusFileRunsToItsEnd) {
     EXPECT_EQ(ui_->messages.back().text, "Done!");
     EXPECT_EQ(ui_->messages.size(), 1u);
     ExpectOutputMatchesInput(file.path, result);
+    fs::remove(dir_ / "out.ged");
+  }
+}
+
+// What a published file must never hold after removals: a pointer to a record
+// it does not hold, or anything but links and bookkeeping in a family that
+// lost a spouse, or a child count in a family that lost a child.
+void ExpectNothingLeftBehind(const std::vector<Record>& in, const std::vector<Record>& out,
+                             const std::map<std::string, std::string>& removed) {
+  std::set<std::string> ids;
+  for (const Record& r : out) {
+    if (!r.id.empty()) ids.insert(r.id);
+  }
+  for (const Record& r : out) {
+    for (const std::string& line : r.lines) {
+      GedcomLineTokens t = SplitGedcomLine(line);
+      std::string_view id = PointerId(t);
+      if (id.empty() && t.Count >= 4 && EqualsUpper(t.Field(2), "ROLE")) id = UnwrapXref(t.Field(4));
+      if (!id.empty()) {
+        EXPECT_TRUE(ids.count(Pointer("@" + std::string(id) + "@"))) << r.lines[0] << ": " << line;
+      }
+    }
+  }
+  std::map<std::string, const Record*> families;
+  for (const Record& r : out) {
+    if (r.type == "FAM") families[r.id] = &r;
+  }
+  for (const Record& r : in) {
+    auto kept = families.find(r.id);
+    if (r.type != "FAM" || kept == families.end()) continue;
+    bool lost_spouse = false, lost_child = false;
+    for (const std::string& line : r.lines) {
+      GedcomLineTokens t = SplitGedcomLine(line);
+      if (LevelOf(t) != 1 || !removed.count(Pointer(t.Field(3)))) continue;
+      if (EqualsUpper(t.Field(2), "CHIL")) {
+        lost_child = true;
+      } else if (EqualsUpper(t.Field(2), "HUSB") || EqualsUpper(t.Field(2), "WIFE")) {
+        lost_spouse = true;
+      }
+    }
+    for (const std::string& line : kept->second->lines) {
+      GedcomLineTokens t = SplitGedcomLine(line);
+      if (LevelOf(t) != 1) continue;
+      std::string tag;
+      for (char c : t.Field(2)) tag += UpperAscii(c);
+      static const std::set<std::string> kKept = {"HUSB", "WIFE", "CHIL", "REFN", "RIN", "_UID",
+                                                  "CHAN"};
+      if (lost_spouse) {
+        EXPECT_TRUE(kKept.count(tag)) << r.lines[0] << " lost a spouse: " << line;
+      }
+      if (lost_child) {
+        EXPECT_NE(tag, "NCHI") << r.lines[0] << " lost a child: " << line;
+      }
+    }
+  }
+}
+
+TEST_F(WholeRunTest, EveryCorpusFileLeavesNothingBehind) {
+  std::vector<CorpusFile> files = CorpusFiles();
+  if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
+  for (const CorpusFile& file : files) {
+    if (!file.failure.empty()) continue;
+    SCOPED_TRACE(file.path);
+    StartResult result = Run(file.path);
+    ASSERT_EQ(result.end, RunEnd::kDone);
+    ExpectNoScratchFiles();
+    std::vector<Record> out = SplitRecords(OutputLines(Out("out.ged")));
+    ExpectNothingLeftBehind(SplitRecords(InputLines(file.path)), out, ListedIds(Out(kAliveFileName)));
     fs::remove(dir_ / "out.ged");
   }
 }
@@ -439,8 +557,8 @@ TEST_F(WholeRunTest, RemarriageWorkedByHand) {
 
 // Mary on the forced-living list: removed although she died in 1914 (her
 // birth, known only as before her death, shows as "Before 1899"). A forced
-// person who died before the living year leaves her family alone, so John's
-// second family stays, without its WIFE line.
+// person who died before the living year leaves her family in place, so John's
+// second family stays, but having lost a spouse it keeps only its link to him.
 TEST_F(WholeRunTest, ForcedLivingPersonWhoDiedLongAgo) {
   StartResult result =
       Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged", {MakeXrefKey("I3")});
@@ -448,7 +566,7 @@ TEST_F(WholeRunTest, ForcedLivingPersonWhoDiedLongAgo) {
   EXPECT_EQ(Out(kAliveFileName), "@I3@ Mary /Roe/,U,Before 1899,1914\r\n");
   std::string out = Out("out.ged");
   EXPECT_EQ(out.find("0 @I3@ INDI"), std::string::npos);
-  EXPECT_NE(out.find("0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 MARR\r\n"), std::string::npos);
+  EXPECT_NE(out.find("0 @F2@ FAM\r\n1 HUSB @I1@\r\n0 @TARNIX40@ SOUR\r\n"), std::string::npos);
   EXPECT_NE(out.find("1 FAMS @F2@\r\n"), std::string::npos);
   EXPECT_EQ(result.state.PersonsRemoved, 1);
   EXPECT_EQ(result.state.FamiliesRemoved, 0);

@@ -63,6 +63,27 @@ constexpr size_t kXrefId = 0, kEnd = 20;
 static_assert(kEnd == FamOmiRecord::kEncodedLength);
 }  // namespace fam_omi
 
+namespace mark {
+constexpr size_t kXrefId = 0, kKind = 20, kFlags = 22, kEnd = 24;
+static_assert(kEnd == RecordMark::kEncodedLength);
+}  // namespace mark
+
+namespace pointer {
+constexpr size_t kXrefId = 0, kSourceId = 20, kParentPointer = 40, kSourceKind = 48, kFlags = 50,
+                 kEnd = 52;
+static_assert(kEnd == PointerLine::kEncodedLength);
+}  // namespace pointer
+
+namespace cut {
+constexpr size_t kXrefId = 0, kLineNumber = 20, kEnd = 28;
+static_assert(kEnd == CutLine::kEncodedLength);
+}  // namespace cut
+
+namespace change {
+constexpr size_t kXrefId = 0, kFlags = 20, kEnd = 22;
+static_assert(kEnd == FamilyChange::kEncodedLength);
+}  // namespace change
+
 }  // namespace
 
 void IndiRecord::EncodeTo(char* out) const {
@@ -134,6 +155,62 @@ void FamOmiRecord::EncodeTo(char* out) const { PutKey(out + fam_omi::kXrefId, Xr
 FamOmiRecord FamOmiRecord::Decode(const char* in) {
   FamOmiRecord r;
   r.XrefId = GetKey(in + fam_omi::kXrefId);
+  return r;
+}
+
+void RecordMark::EncodeTo(char* out) const {
+  PutKey(out + mark::kXrefId, XrefId);
+  PutInt16(out + mark::kKind, Kind);
+  PutInt16(out + mark::kFlags, Flags);
+}
+
+RecordMark RecordMark::Decode(const char* in) {
+  RecordMark r;
+  r.XrefId = GetKey(in + mark::kXrefId);
+  r.Kind = GetInt16(in + mark::kKind);
+  r.Flags = GetInt16(in + mark::kFlags);
+  return r;
+}
+
+void PointerLine::EncodeTo(char* out) const {
+  PutKey(out + pointer::kXrefId, XrefId);
+  PutKey(out + pointer::kSourceId, SourceId);
+  PutDouble(out + pointer::kParentPointer, ParentPointer);
+  PutInt16(out + pointer::kSourceKind, SourceKind);
+  PutInt16(out + pointer::kFlags, Flags);
+}
+
+PointerLine PointerLine::Decode(const char* in) {
+  PointerLine r;
+  r.XrefId = GetKey(in + pointer::kXrefId);
+  r.SourceId = GetKey(in + pointer::kSourceId);
+  r.ParentPointer = GetDouble(in + pointer::kParentPointer);
+  r.SourceKind = GetInt16(in + pointer::kSourceKind);
+  r.Flags = GetInt16(in + pointer::kFlags);
+  return r;
+}
+
+void CutLine::EncodeTo(char* out) const {
+  PutKey(out + cut::kXrefId, XrefId);
+  PutDouble(out + cut::kLineNumber, LineNumber);
+}
+
+CutLine CutLine::Decode(const char* in) {
+  CutLine r;
+  r.XrefId = GetKey(in + cut::kXrefId);
+  r.LineNumber = GetDouble(in + cut::kLineNumber);
+  return r;
+}
+
+void FamilyChange::EncodeTo(char* out) const {
+  PutKey(out + change::kXrefId, XrefId);
+  PutInt16(out + change::kFlags, Flags);
+}
+
+FamilyChange FamilyChange::Decode(const char* in) {
+  FamilyChange r;
+  r.XrefId = GetKey(in + change::kXrefId);
+  r.Flags = GetInt16(in + change::kFlags);
   return r;
 }
 

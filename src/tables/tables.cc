@@ -454,5 +454,9 @@ template class RecordTable<IndiRecord>;
 template class RecordTable<FamRecord>;
 template class RecordTable<IndOmiRecord>;
 template class RecordTable<FamOmiRecord>;
+template class RecordTable<RecordMark>;
+template class RecordTable<PointerLine>;
+template class RecordTable<CutLine>;
+template class RecordTable<FamilyChange>;
 
 }  // namespace tarnix

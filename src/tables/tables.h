@@ -75,6 +75,73 @@ struct FamOmiRecord {
   static FamOmiRecord Decode(const char* in);
 };
 
+// What the run knows of the records and pointer lines that may be left behind
+// with removed persons. Kinds and flags are stored on disk: never renumber.
+enum RecordKind : int16_t {
+  kOtherRecord = 0,  // any level-0 record other than INDI and FAM
+  kIndiRecord = 1,
+  kFamRecord = 2,
+  kHeaderRecord = 3,   // the header: always published
+  kRecordWithoutId = 4,  // a record without an xref id: copied as it stands
+};
+
+// RecordMark flags.
+inline constexpr int16_t kMarkRestricted = 1;  // carries a privacy mark: the record goes
+inline constexpr int16_t kMarkReferenced = 2;  // some pointer line of the input names it
+inline constexpr int16_t kMarkKept = 4;        // published (worked out after the living decision)
+
+// 24 bytes on disk: a level-0 record other than INDI and FAM, or an INDI or
+// FAM record with a privacy mark.
+struct RecordMark {
+  static constexpr size_t kEncodedLength = 24;
+  XrefKey XrefId = kBlankKey;
+  int16_t Kind = kOtherRecord;
+  int16_t Flags = 0;
+  void EncodeTo(char* out) const;
+  static RecordMark Decode(const char* in);
+};
+
+// PointerLine flags.
+inline constexpr int16_t kPointerRestricted = 1;  // inside a structure left out for a privacy mark
+inline constexpr int16_t kPointerFamilyDetail = 2;  // in a FAM record, under a line that goes
+                                                    // when the family loses a spouse
+inline constexpr int16_t kPointerToOther = 4;  // the target is a RecordMark of kind kOtherRecord
+
+// 52 bytes on disk: one pointer line of the input, in input order.
+struct PointerLine {
+  static constexpr size_t kEncodedLength = 52;
+  XrefKey XrefId = kBlankKey;    // the record pointed to
+  XrefKey SourceId = kBlankKey;  // the record holding the line (BlankKey: header, no id)
+  double ParentPointer = 0;      // the nearest pointer line holding this one; 0 = none
+  int16_t SourceKind = kOtherRecord;
+  int16_t Flags = 0;
+  void EncodeTo(char* out) const;
+  static PointerLine Decode(const char* in);
+};
+
+// 28 bytes on disk: the first line of a structure left out for a privacy
+// mark, by its line number in the input (1 = the first line).
+struct CutLine {
+  static constexpr size_t kEncodedLength = 28;
+  XrefKey XrefId = kBlankKey;  // the record holding it
+  double LineNumber = 0;       // 0 = an entry taken back (inside a larger cut)
+  void EncodeTo(char* out) const;
+  static CutLine Decode(const char* in);
+};
+
+// FamilyChange flags.
+inline constexpr int16_t kFamilyLostSpouse = 1;
+inline constexpr int16_t kFamilyLostChild = 2;
+
+// 22 bytes on disk: a family that lost a spouse or a child to a removal.
+struct FamilyChange {
+  static constexpr size_t kEncodedLength = 22;
+  XrefKey XrefId = kBlankKey;
+  int16_t Flags = 0;
+  void EncodeTo(char* out) const;
+  static FamilyChange Decode(const char* in);
+};
+
 // One table file of records of one layout. Not copyable; one record buffer,
 // overwritten by every read and search. Room on the disk is taken as the
 // table grows, before any record is written there, so a full disk is a
@@ -133,6 +200,10 @@ class IndiTable : public RecordTable<IndiRecord> {};
 class FamTable : public RecordTable<FamRecord> {};
 class IndOmiTable : public RecordTable<IndOmiRecord> {};
 class FamOmiTable : public RecordTable<FamOmiRecord> {};
+class RecordMarkTable : public RecordTable<RecordMark> {};
+class PointerTable : public RecordTable<PointerLine> {};
+class CutTable : public RecordTable<CutLine> {};
+class FamilyChangeTable : public RecordTable<FamilyChange> {};
 
 }  // namespace tarnix
 

@@ -1,0 +1,192 @@
+// Whole runs over small trees, in memory: what the output leaves out with the
+// persons removed as living (their families' events, records only they used,
+// pointers to them), privacy marks, and the two options that give the plain
+// copy rules back. Living year 2000: "Old" persons died long ago, "Young"
+// ones are living.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/start.h"
+#include "support/mem_file_system.h"
+#include "support/scripted_ui.h"
+
+namespace tarnix {
+namespace {
+
+class LeftoversRunTest : public ::testing::Test {
+ protected:
+  LeftoversRunTest() : settings_(DefaultRunSettings(2024, "/work")) {
+    settings_.InGEDFile = "/in.ged";
+    settings_.OutGEDFile = "/out/out.ged";
+    settings_.SideFileFolder = "/out";
+    request_.living_year = 2000;
+    request_.options.halt_and_warn = false;
+    request_.options.review_living_requested = false;
+    request_.options.review_estimates_requested = false;
+    request_.options.add_estimates = false;
+    request_.options.estimates_file = false;
+  }
+
+  // The output of a run over the lines of `records` between a header and a
+  // trailer.
+  std::string Run(const std::string& records) {
+    fs_.SetFile("/in.ged", "0 HEAD\n" + records + "0 TRLR\n");
+    result_ = Start(&settings_, request_, &ui_, &fs_);
+    EXPECT_EQ(result_.end, RunEnd::kDone);
+    std::string out = fs_.GetFile("/out/out.ged");
+    // Compare without the CR of each line end.
+    std::string plain;
+    for (char c : out) {
+      if (c != '\r') plain += c;
+    }
+    return plain;
+  }
+
+  void PlainCopyRules() {
+    request_.options.keep_orphans = true;
+    request_.options.ignore_restrictions = true;
+  }
+
+  MemFileSystem fs_;
+  ScriptedUi ui_;
+  RunSettings settings_;
+  StartRequest request_;
+  StartResult result_;
+};
+
+// Persons shared by the cases: I1 died long ago, I2 is living.
+const std::string kOldMan =
+    "0 @I1@ INDI\n1 NAME Old /Man/\n1 SEX M\n1 BIRT\n2 DATE 1900\n1 DEAT\n2 DATE 1980\n";
+const std::string kYoungWife = "0 @I2@ INDI\n1 NAME Young /Wife/\n1 SEX F\n1 BIRT\n2 DATE 1950\n";
+
+// ---- Families that lost a member ----
+
+TEST_F(LeftoversRunTest, FamilyThatLostASpouseKeepsOnlyItsLinksAndBookkeeping) {
+  std::string out = Run(kOldMan + "1 FAMS @F1@\n" + kYoungWife + "1 FAMS @F1@\n" +
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1970\n"
+                        "2 TYPE Marriage of Man and Wife\n2 PLAC Boston\n1 NOTE @N1@\n1 NCHI 2\n"
+                        "1 REFN 17\n2 TYPE user\n1 RIN 4\n1 _UID abc\n1 CHAN\n2 DATE 1 JAN 2000\n"
+                        "1 _CUSTOM x\n1 DIV\n"
+                        "0 @N1@ NOTE Phone number of the wife\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n" +
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 REFN 17\n2 TYPE user\n1 RIN 4\n1 _UID abc\n"
+                     "1 CHAN\n2 DATE 1 JAN 2000\n0 TRLR\n");
+  EXPECT_EQ(result_.state.PersonsRemoved, 1);
+  EXPECT_EQ(result_.state.RecordsLeftOut, 1);        // the note
+  EXPECT_EQ(result_.state.EventsLeftOut, 2);         // MARR, DIV
+  EXPECT_EQ(result_.state.PointerLinesLeftOut, 1);   // WIFE
+}
+
+TEST_F(LeftoversRunTest, FamilyThatLostOnlyAChildDropsItsChildCount) {
+  std::string out = Run(kOldMan + "1 FAMS @F1@\n" +
+                        "0 @I3@ INDI\n1 NAME Old /Wife/\n1 BIRT\n2 DATE 1905\n1 DEAT\n2 DATE 1990\n"
+                        "1 FAMS @F1@\n" +
+                        "0 @I4@ INDI\n1 NAME Young /Child/\n1 BIRT\n2 DATE 1950\n1 FAMC @F1@\n"
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 CHIL @I4@\n1 NCHI 1\n1 MARR\n"
+                        "2 DATE 1940\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n" +
+                     "0 @I3@ INDI\n1 NAME Old /Wife/\n1 BIRT\n2 DATE 1905\n1 DEAT\n2 DATE 1990\n"
+                     "1 FAMS @F1@\n"
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n2 DATE 1940\n0 TRLR\n");
+}
+
+// ---- Pointers ----
+
+TEST_F(LeftoversRunTest, PointersToRecordsNotInTheOutputGoWithTheirSubstructure) {
+  std::string out = Run(
+      "1 _HME @I2@\n1 SUBM @U1@\n" + kOldMan +
+      "1 _ASSO @I2@\n2 RELA friend\n1 _WITN @I9@\n1 HUSB @I2@\n1 _LINK @VOID@\n"
+      "1 NOTE see @I2@\n2 CONT @I2@ wrote this\n1 ASSO @I1@\n" +
+      kYoungWife + "0 @U1@ SUBM\n1 NAME Submitter\n1 _REF @I2@\n");
+  EXPECT_EQ(out, "0 HEAD\n1 SUBM @U1@\n" + kOldMan +
+                     "1 _LINK @VOID@\n1 NOTE see @I2@\n2 CONT @I2@ wrote this\n1 ASSO @I1@\n"
+                     "0 @U1@ SUBM\n1 NAME Submitter\n0 TRLR\n");
+  EXPECT_EQ(result_.state.PointerLinesLeftOut, 5);
+}
+
+// ---- Records left behind ----
+
+TEST_F(LeftoversRunTest, RecordsOnlyRemovedPersonsUsedGoThroughEveryStep) {
+  std::string out = Run(
+      "1 SUBM @U1@\n" + kOldMan +
+      "1 SOUR @S2@\n1 ASSO @I2@\n2 OBJE @O1@\n2 NOTE @N4@\n1 NOTE @N4@\n" +
+      kYoungWife +
+      "1 SOUR @S1@\n1 NOTE @N5@\n1 OBJE @O1@\n1 SUBM @U1@\n"
+      "0 @S1@ SOUR\n1 TITL Birth certificate\n1 REPO @R1@\n"
+      "0 @R1@ REPO\n1 NAME Registry\n"
+      "0 @S2@ SOUR\n1 TITL Parish book\n1 REPO @R2@\n"
+      "0 @R2@ REPO\n1 NAME Parish\n"
+      "0 @O1@ OBJE\n1 FILE passport.jpg\n"
+      "0 @N4@ NOTE Kept by a line that stays\n"
+      "0 @N5@ NOTE Living child's phone\n1 _SEE @N6@\n"
+      "0 @N6@ NOTE\n1 _SEE @N5@\n"
+      "0 @N9@ NOTE Nobody refers to this\n"
+      "0 @U1@ SUBM\n1 NAME Submitter\n");
+  EXPECT_EQ(out, "0 HEAD\n1 SUBM @U1@\n" + kOldMan + "1 SOUR @S2@\n1 NOTE @N4@\n" +
+                     "0 @S2@ SOUR\n1 TITL Parish book\n1 REPO @R2@\n"
+                     "0 @R2@ REPO\n1 NAME Parish\n"
+                     "0 @N4@ NOTE Kept by a line that stays\n"
+                     "0 @N9@ NOTE Nobody refers to this\n"
+                     "0 @U1@ SUBM\n1 NAME Submitter\n0 TRLR\n");
+  EXPECT_EQ(result_.state.RecordsLeftOut, 5);  // S1, R1, O1, N5, N6
+}
+
+// ---- Privacy marks ----
+
+TEST_F(LeftoversRunTest, PrivacyMarksTakeWhatHoldsThem) {
+  std::string out = Run(
+      kOldMan + "1 FAMS @F1@\n1 EVEN\n2 TYPE Graduation\n2 SOUR @S3@\n3 RESN confidential\n"
+      "2 RESN privacy\n1 CENS\n2 DATE 1930\n2 SOUR @S3@\n3 PAGE 4\n3 RESN privacy\n"
+      "1 RESN locked\n1 NOTE @N1@\n1 FAMS @F2@\n"
+      "0 @I3@ INDI\n1 NAME Private /Person/\n1 RESN privacy\n1 BIRT\n2 DATE 1800\n1 DEAT\n"
+      "2 DATE 1870\n1 FAMS @F1@\n"
+      "0 @I4@ INDI\n1 NAME Old /Wife/\n1 BIRT\n2 DATE 1905\n1 DEAT\n2 DATE 1990\n1 FAMS @F2@\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 MARR\n"
+      "0 @F2@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 RESN CONFIDENTIAL, LOCKED\n"
+      "0 @N1@ NOTE Secret\n1 RESN Privacy\n"
+      "0 NOTE without an id\n1 RESN privacy\n"
+      "0 @S3@ SOUR\n1 TITL Cited only where marks take it\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 CENS\n2 DATE 1930\n1 RESN locked\n" +
+                     "0 @I4@ INDI\n1 NAME Old /Wife/\n1 BIRT\n2 DATE 1905\n1 DEAT\n2 DATE 1990\n"
+                     "0 @F1@ FAM\n1 HUSB @I1@\n0 TRLR\n");
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt"), "@I3@ Private /Person/,U,1800,1870,RESN\r\n");
+  EXPECT_EQ(result_.state.RecordsLeftOut, 4);  // F2, N1, the note without id, S3
+}
+
+TEST_F(LeftoversRunTest, IgnoredRestrictionsPublishMarkedRecords) {
+  request_.options.ignore_restrictions = true;
+  std::string records = kOldMan + "1 BIRT\n2 RESN privacy\n" +
+                        "0 @N1@ NOTE Secret\n1 RESN privacy\n"
+                        "0 @I3@ INDI\n1 NAME Private /Person/\n1 RESN privacy\n1 DEAT\n2 DATE 1870\n";
+  EXPECT_EQ(Run(records), "0 HEAD\n" + records + "0 TRLR\n");
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt"), "");
+}
+
+// ---- The plain copy rules ----
+
+TEST_F(LeftoversRunTest, BothOptionsCopyEverythingButTheSpecifiedLinks) {
+  PlainCopyRules();
+  std::string out = Run(kOldMan + "1 FAMS @F1@\n1 _ASSO @I2@\n1 SOUR @S1@\n" + kYoungWife +
+                        "1 FAMS @F1@\n1 RESN privacy\n" +
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n1 NCHI 0\n"
+                        "0 @S1@ SOUR\n1 TITL Only the living wife cites it\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 _ASSO @I2@\n1 SOUR @S1@\n" +
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n1 NCHI 0\n"
+                     "0 @S1@ SOUR\n1 TITL Only the living wife cites it\n0 TRLR\n");
+  EXPECT_EQ(result_.state.RecordsLeftOut, 0);
+  EXPECT_EQ(result_.state.EventsLeftOut, 0);
+}
+
+TEST_F(LeftoversRunTest, KeptOrphansStillLoseWhatPrivacyMarksTake) {
+  request_.options.keep_orphans = true;
+  std::string out = Run(kOldMan + "1 FAMS @F1@\n1 NOTE @N1@\n1 BIRT\n2 RESN privacy\n" +
+                        "0 @I3@ INDI\n1 NAME Old /Wife/\n1 DEAT\n2 DATE 1990\n1 FAMS @F1@\n"
+                        "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I3@\n1 RESN privacy\n"
+                        "0 @N1@ NOTE Secret\n1 RESN privacy\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "0 @I3@ INDI\n1 NAME Old /Wife/\n1 DEAT\n2 DATE 1990\n" +
+                     "0 TRLR\n");
+}
+
+}  // namespace
+}  // namespace tarnix
