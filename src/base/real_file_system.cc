@@ -204,10 +204,13 @@ class PosixFileLock final : public FileLock {
 };
 
 // Removes whatever is at path (a link itself, not its target) and creates a
-// new file exclusively, so an existing link is never followed.
+// new file exclusively, so an existing link is never followed. Every file is
+// the owner's alone from the moment it exists: scratch files and side lists
+// name living persons; the output gets the user's permissions when it is
+// delivered (SetUserPermissions).
 int CreateFresh(const std::string& path, int extra_flags) {
   ::unlink(path.c_str());
-  return ::open(path.c_str(), O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0644);
+  return ::open(path.c_str(), O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | extra_flags, 0600);
 }
 
 // True when the open file fd is the one path names now.

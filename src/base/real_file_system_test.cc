@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -94,6 +95,29 @@ TEST_F(RealFileSystemTest, ScratchFileReplacesALinkInsteadOfFollowingIt) {
   ASSERT_TRUE(work->Append("x").ok());
   ASSERT_TRUE(work->Close().ok());
   EXPECT_EQ(Read(Path("precious.ged")), "keep me");
+}
+
+// Scratch files and side lists name living persons: every file is created
+// for its owner alone, and only the delivered output gets the user's usual
+// permissions.
+TEST_F(RealFileSystemTest, FilesAreCreatedForTheOwnerAlone) {
+  mode_t old_mask = ::umask(022);
+  std::unique_ptr<WritableFile> output, list;
+  std::unique_ptr<RandomAccessFile> table;
+  ASSERT_TRUE(fs_->CreateWritable(Path("out.ged"), &output).ok());
+  ASSERT_TRUE(fs_->CreateWritable(Path("Tnxalive.txt"), &list).ok());
+  ASSERT_TRUE(fs_->OpenRandomAccess(Path("#INDI#.R&D"), true, &table).ok());
+  auto mode = [&](const char* name) {
+    struct stat st {};
+    EXPECT_EQ(::stat(Path(name).c_str(), &st), 0);
+    return st.st_mode & 0777;
+  };
+  EXPECT_EQ(mode("out.ged"), 0600u);
+  EXPECT_EQ(mode("Tnxalive.txt"), 0600u);
+  EXPECT_EQ(mode("#INDI#.R&D"), 0600u);
+  EXPECT_TRUE(fs_->SetUserPermissions(Path("out.ged")).ok());
+  ::umask(old_mask);
+  EXPECT_EQ(mode("out.ged"), 0644u);
 }
 
 TEST_F(RealFileSystemTest, SecondLockOnAFolderIsBusyUntilTheFirstIsReleased) {

@@ -68,6 +68,9 @@ class MainWindowTest : public GuiTestCase {
     row("chkReplaceDates", "&Replace existing birth date ranges with TARNIX's estimates.");
     row("chkUndatedDeathMeansDead",
         "Regard persons with an &undated death, burial or cremation record as dead.");
+    row("chkKeepOrphans",
+        "&Keep events, notes, sources and links that only removed persons used.");
+    row("chkIgnoreRestrictions", "I&gnore RESN privacy marks (publish records marked private).");
     row("cmdAdvancedOptions", "&Advanced Options...");
     row("cmdStart", "&Start");
     row("cmdCancel", "&Close");
@@ -93,6 +96,8 @@ class MainWindowTest : public GuiTestCase {
     }
     QVERIFY(!Box("chkReplaceDates")->isChecked());
     QVERIFY(!Box("chkUndatedDeathMeansDead")->isChecked());
+    QVERIFY(!Box("chkKeepOrphans")->isChecked());
+    QVERIFY(!Box("chkIgnoreRestrictions")->isChecked());
     auto* bar = Find<QProgressBar>(window_.get(), "prbProgress");
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 100);
@@ -290,6 +295,24 @@ class MainWindowTest : public GuiTestCase {
     QCOMPARE(settings_.ForcedLivingCount, 1.0);
     QCOMPARE(settings_.AliveFilePath, dir.filePath(QStringLiteral("Tnxalive.txt")).toStdString());
     QCOMPARE(settings_.StartupFolder, dir.path().toStdString());
+  }
+
+  void startReceivesThePlainCopyRules() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    settings_.StartupFolder = dir.path().toStdString();
+    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
+                        dir.filePath(QStringLiteral("out.ged"))};
+    Click("cmdInGEDFile");
+    Click("cmdOutGEDFile");
+    for (bool ticked : {true, false}) {
+      Box("chkKeepOrphans")->setChecked(ticked);
+      Box("chkIgnoreRestrictions")->setChecked(!ticked);
+      Click("cmdStart");
+      QVERIFY(window_->last_run_end() == RunEnd::kFailed);
+      QCOMPARE(settings_.KeepOrphans, ticked);
+      QCOMPARE(settings_.IgnoreRestrictions, !ticked);
+    }
   }
 
   // The undated-death box and the regarded-dead list reach Start; an id on
