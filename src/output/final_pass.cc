@@ -217,7 +217,7 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
 // why a person who may have died long ago is left out.
 Status FinalPass::RemovalReason(const PersonWorkRecord& r, std::string* reason) {
   reason->clear();
-  if (!IsForced(r) || ctx_.marks == nullptr) return Status::Ok();
+  if (!r.ForcedLiving || ctx_.marks == nullptr) return Status::Ok();
   RecordNumber found = 0;
   Status s = ctx_.marks->FindXrefId(r.XrefId, &found);
   if (s.ok() && found != 0 && ctx_.marks->buffer().Kind == kIndiRecord) *reason = ",RESN";
