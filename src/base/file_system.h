@@ -65,12 +65,6 @@ class RandomAccessFile {
   virtual Status Close() = 0;
 };
 
-// Who may read a file the engine creates. The published output is kShared:
-// the usual permissions, 0666 less the umask. Everything else names living
-// persons (the side lists, the scratch files with every name and date) and is
-// kPrivate: the owner only, 0600, from the moment it exists.
-enum class FileAccess { kShared, kPrivate };
-
 // Held while a run owns its working folder; released on destruction.
 class FileLock {
  public:
@@ -87,11 +81,10 @@ class FileSystem {
                                 std::unique_ptr<SequentialFile>* out) = 0;
   // Creates an empty file, replacing an old one. A link at the name is removed,
   // never followed.
-  virtual Status CreateWritable(const std::string& path, std::unique_ptr<WritableFile>* out,
-                                FileAccess access = FileAccess::kPrivate) = 0;
+  virtual Status CreateWritable(const std::string& path,
+                                std::unique_ptr<WritableFile>* out) = 0;
   // Opens a record file; with create, an old file is removed first and the new
-  // one created exclusively (a link at the name is never followed) and
-  // kPrivate, as every record file is scratch.
+  // one created exclusively (a link at the name is never followed).
   virtual Status OpenRandomAccess(const std::string& path, bool create,
                                   std::unique_ptr<RandomAccessFile>* out) = 0;
   virtual Status FileSize(const std::string& path, uint64_t* size) = 0;

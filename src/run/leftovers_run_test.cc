@@ -26,6 +26,7 @@ class LeftoversRunTest : public ::testing::Test {
     request_.options.review_estimates_requested = false;
     request_.options.add_estimates = false;
     request_.options.estimates_file = false;
+    fs_.AddFolder("/out");
   }
 
   // The output of a run over the lines of `records` between a header and a

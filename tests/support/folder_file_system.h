@@ -17,9 +17,8 @@ class FolderFileSystem final : public FileSystem {
   Status OpenSequential(const std::string& p, std::unique_ptr<SequentialFile>* out) override {
     return base_->OpenSequential(p, out);
   }
-  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out,
-                        FileAccess access = FileAccess::kPrivate) override {
-    return base_->CreateWritable(p, out, access);
+  Status CreateWritable(const std::string& p, std::unique_ptr<WritableFile>* out) override {
+    return base_->CreateWritable(p, out);
   }
   Status OpenRandomAccess(const std::string& p, bool create,
                           std::unique_ptr<RandomAccessFile>* out) override {

@@ -48,11 +48,7 @@ class MemFileSystem : public FileSystem {
   const std::vector<std::string>& write_paths() const;
 
   Status OpenSequential(const std::string& path, std::unique_ptr<SequentialFile>* out) override;
-  Status CreateWritable(const std::string& path, std::unique_ptr<WritableFile>* out,
-                        FileAccess access = FileAccess::kPrivate) override;
-  // How a file was created: record files are always private. Files set by
-  // SetFile count as shared.
-  FileAccess AccessOf(const std::string& path) const;
+  Status CreateWritable(const std::string& path, std::unique_ptr<WritableFile>* out) override;
   Status OpenRandomAccess(const std::string& path, bool create,
                           std::unique_ptr<RandomAccessFile>* out) override;
   Status FileSize(const std::string& path, uint64_t* size) override;
