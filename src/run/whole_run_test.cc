@@ -396,12 +396,14 @@ TEST_F(WholeRunTest, PlainCopyRulesGiveTheEarlierOutputByteForByte) {
       {"allged.ged", 0x217c592c5119f879ull},
       {"date.ged", 0xd84f69f4132e8d1eull},
       {"imp_sample.ged", 0x371dbe86b2186b9eull},
+      {"maximal70.ged", 0xbe70405f0f13c074ull},
       {"minimal70.ged", 0x432603cc7f970f68ull},
       {"pres2020.ged", 0x52aa22b98020c6cbull},
       {"remarriage1.ged", 0x6374e1708ba4a22aull},
       {"remarriage2.ged", 0x69f1076d520854baull},
       {"royal92.ged", 0xb23d031117ffc798ull},
       {"same-sex-marriage.ged", 0x8b8097d9737cf4b5ull},
+      {"voidptr.ged", 0x8b8097d9737cf4b5ull},
       {"xref.ged", 0x702114f1e8a5671dull},
   };
   std::vector<CorpusFile> files = CorpusFiles();
