@@ -616,7 +616,9 @@ TEST_F(WholeRunTest, WithUndatedDeathsMeaningDeadNoOneWithADeathRecordIsLiving) 
         }
       }
     }
-    for (const auto& [id, death] : ListedIds(Out(kAliveFileName))) {
+    for (const auto& [id, last_field] : ListedIds(Out(kAliveFileName))) {
+      // A privacy mark forces the person living, as the forced-living list does.
+      if (last_field == "RESN") continue;
       EXPECT_FALSE(with_death.count(id)) << id << " has a death record but is listed as living";
     }
     fs::remove(dir_ / "out.ged");
