@@ -4,7 +4,6 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
-#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -15,6 +14,7 @@
 #include "base/file_system.h"
 #include "base/run_settings.h"
 #include "gedcom/gedcom_line.h"
+#include "run/run_summary.h"
 #include "run/start.h"
 
 namespace tarnix {
@@ -47,22 +47,13 @@ void InstallStopHandlers() {
 
 std::string Count(double x) { return std::to_string(static_cast<long long>(std::llround(x))); }
 
+// Labels padded to one column, as the counts line up in a terminal.
 void PrintSummary(const RunSettings& s, const RunState& st, std::FILE* out) {
-  std::fprintf(out, "Persons read:                  %s\n", Count(st.PersonsRead).c_str());
-  std::fprintf(out, "Persons removed as living:     %s\n", Count(st.PersonsRemoved).c_str());
-  std::fprintf(out, "Estimated birth dates added:   %s\n", Count(st.EstimatesAdded).c_str());
-  std::fprintf(out, "Families removed:              %s\n", Count(st.FamiliesRemoved).c_str());
-  std::fprintf(out, "Other records left out:        %s\n", Count(st.RecordsLeftOut).c_str());
-  std::fprintf(out, "Events left out:               %s\n", Count(st.EventsLeftOut).c_str());
-  std::fprintf(out, "Pointer lines left out:        %s\n", Count(st.PointerLinesLeftOut).c_str());
-  std::fprintf(out, "Inconsistencies logged:        %s\n", Count(st.InconsistenciesLogged).c_str());
-  std::fprintf(out, "Estimation passes run:         %d\n", static_cast<int>(st.EstimationPasses));
-  std::fprintf(out, "Output GEDCOM:                 %s\n", s.OutGEDFile.c_str());
-  if (s.AliveFile) std::fprintf(out, "Living persons list:           %s\n", s.AliveFilePath.c_str());
-  if (s.EstimatesFile) {
-    std::fprintf(out, "Estimated dates list:          %s\n", s.EstimatesFilePath.c_str());
-  }
-  if (s.ErrorsFile) std::fprintf(out, "Inconsistency log:             %s\n", s.ErrorsFilePath.c_str());
+  auto print = [out](const std::string& label, const std::string& value) {
+    std::fprintf(out, "%-31s%s\n", label.c_str(), value.c_str());
+  };
+  for (const SummaryLine& line : SummaryCounts(st)) print(line.label, line.value);
+  for (const SummaryFile& file : SummaryFiles(s)) print(file.label, file.path);
 }
 
 // --explain: the whole analysis, no file written, the traced person's story

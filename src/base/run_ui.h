@@ -11,6 +11,8 @@ namespace tarnix {
 
 inline constexpr const char* kProgramTitle = "TARNIX";
 inline constexpr const char* kCrLf = "\r\n";
+// The message that ends every successful run.
+inline constexpr const char* kDoneText = "Done!";
 
 enum class MessageKind { kPlain, kCritical, kYesNo };
 

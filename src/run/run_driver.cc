@@ -27,7 +27,6 @@ constexpr const char* kCaptionSortOmitted = "Sorting the list of omitted persons
 constexpr const char* kCaptionOutput = "Creating the Output GEDCOM.";
 constexpr const char* kCaptionSortMarks = "Sorting the list of other records.";
 constexpr size_t kMaxShownLine = 255;
-constexpr const char* kDone = "Done!";
 
 std::string WholeNumber(double x) {
   return std::to_string(static_cast<long long>(std::floor(x)));
@@ -345,7 +344,7 @@ Status RunDriver::WriteOutput() {
   if (s.ok()) s = input_guard_->CheckUnchanged();
   if (s.ok()) s = CommitResults();
   if (!s.ok()) return s;
-  ui_->ShowMessage(kDone, MessageKind::kPlain, kProgramTitle);
+  ui_->ShowMessage(kDoneText, MessageKind::kPlain, kProgramTitle);
   return Status::Ok();
 }
 

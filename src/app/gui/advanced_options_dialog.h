@@ -51,7 +51,8 @@ class AdvancedOptionsDialog : public QDialog {
  protected:
   void closeEvent(QCloseEvent* event) override;
   // There is no cancel button: Escape does nothing.
-  void reject() override {}
+  // Escape does what the close box does.
+  void reject() override { close(); }
 
  private:
   // The parameters' pick lists, the birth-order box and Undo Changes.

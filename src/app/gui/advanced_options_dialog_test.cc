@@ -188,8 +188,6 @@ class AdvancedOptionsTest : public GuiTestCase {
     QCOMPARE(list->count(), 1);
     Find<QCheckBox>(dialog, "chkUppFAL")->click();
 
-    QTest::keyClick(dialog, Qt::Key_Escape);  // no cancel button: nothing happens
-    QVERIFY(dialog->isVisible());
     dialog->close();
     QVERIFY(window_->advanced_options() == nullptr);
     QCOMPARE(settings_.MaxDieAge, 100.0f);
@@ -200,6 +198,14 @@ class AdvancedOptionsTest : public GuiTestCase {
     QCOMPARE(List("cboForcedAliveList")->count(), 0);
     QVERIFY(again->forced_living()->Keys().empty());
     QVERIFY(Find<QCheckBox>(again, "chkUppFAL")->isChecked());
+  }
+
+  void escapeDoesWhatTheCloseBoxDoes() {
+    AdvancedOptionsDialog* dialog = Open();
+    Select("cboMaxDieAge", "120");
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(window_->advanced_options() == nullptr);
+    QCOMPARE(settings_.MaxDieAge, 100.0f);
   }
 };
 

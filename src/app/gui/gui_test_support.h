@@ -34,11 +34,13 @@ class ScriptedPrompter : public Prompter {
   std::vector<FileChooser> choosers;
   std::vector<QString> dialogs;  // object names of the dialogs shown
   std::vector<std::string> unscripted;
+  std::vector<QString> opened;  // files and folders opened on the desktop
 
   int ShowMessage(QWidget* parent, const std::string& text, MessageKind kind,
                   const std::string& title) override;
   QString ChooseFile(QWidget* parent, const FileChooser& chooser) override;
   int RunDialog(QDialog* dialog) override;
+  void OpenFile(const QString& path) override { opened.push_back(path); }
 };
 
 // The unanswered questions, for a failure message.

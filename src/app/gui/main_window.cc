@@ -18,6 +18,7 @@
 #include "app/gui/forced_living_box.h"
 #include "app/gui/qt_run_ui.h"
 #include "app/gui/qt_text.h"
+#include "app/gui/run_summary_dialog.h"
 #include "base/file_system.h"
 
 namespace tarnix {
@@ -96,13 +97,17 @@ class MainWindow::RunScope {
  public:
   explicit RunScope(MainWindow* window) : window_(window), focus_(QApplication::focusWidget()) {
     window_->running_ = true;
+    window_->close_after_run_ = false;
+    window_->ui_->ClearStop();
     window_->controls_->setEnabled(false);
     window_->controls_->setCursor(Qt::BusyCursor);
+    window_->stop_->setEnabled(true);
   }
   ~RunScope() {
-    // Clicks and keys made during the run were held back; they reach the
-    // still disabled controls now, which drop them.
+    // Clicks and keys still on their way reach the disabled controls, which
+    // drop them.
     QCoreApplication::processEvents();
+    window_->stop_->setEnabled(false);
     window_->controls_->unsetCursor();
     window_->controls_->setEnabled(true);
     if (focus_) focus_->setFocus();
@@ -137,9 +142,13 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   layout->addWidget(controls_);
   BuildProgress();
   layout->addWidget(progress_caption_);
-  layout->addWidget(progress_bar_);
+  auto* progress_row = new QHBoxLayout;
+  progress_row->addWidget(progress_bar_, 1);
+  progress_row->addWidget(stop_);
+  layout->addLayout(progress_row);
 
   ui_ = std::make_unique<QtRunUi>(this, progress_caption_, progress_bar_, prompter_);
+  ui_->set_done_in_summary(true);
 }
 
 QWidget* MainWindow::BuildTitle() {
@@ -229,6 +238,9 @@ void MainWindow::BuildProgress() {
   progress_bar_->setRange(0, 100);
   progress_bar_->setValue(0);
   progress_bar_->setTextVisible(false);
+  stop_ = Button(this, "cmdStop", "S&top");
+  stop_->setEnabled(false);
+  connect(stop_, &QPushButton::clicked, this, &MainWindow::StopRun);
 }
 
 MainWindow::~MainWindow() = default;
@@ -342,7 +354,28 @@ void MainWindow::StartRun() {
     result = Start(settings_, request, ui_.get(), fs_);
   }
   last_run_end_ = result.end;
-  if (result.end == RunEnd::kEndProgram) EndProgram();
+  if (result.end == RunEnd::kEndProgram) {
+    EndProgram();
+  } else if (close_after_run_) {
+    close();
+  } else {
+    ShowRunEnd(result);
+  }
+}
+
+void MainWindow::StopRun() {
+  if (running_) ui_->RequestStop();
+}
+
+void MainWindow::ShowRunEnd(const StartResult& result) {
+  if (result.end == RunEnd::kStopped) {
+    prompter_->ShowMessage(this,
+                           std::string("The run was stopped.") + kCrLf + "No output GEDCOM was written.",
+                           MessageKind::kPlain, kProgramTitle);
+  } else if (result.end == RunEnd::kDone) {
+    auto* summary = new RunSummaryDialog(*settings_, result.state, prompter_, this);
+    summary->open();
+  }
 }
 
 void MainWindow::EndProgram() {
@@ -351,9 +384,19 @@ void MainWindow::EndProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  // A run holds the program until it returns; the window cannot go before.
+  // A run holds the program until it returns: the window goes once the
+  // run, stopped at the user's word, has ended.
   if (running_) {
     event->ignore();
+    if (close_after_run_) return;
+    std::string question = std::string("A run is under way.") + kCrLf +
+                           "Do you want to stop it and close TARNIX?";
+    if (prompter_->ShowMessage(this, question, MessageKind::kYesNo, kProgramTitle) ==
+            kAnswerYes &&
+        running_) {
+      close_after_run_ = true;
+      ui_->RequestStop();
+    }
     return;
   }
   ui_->CloseDialogs();

@@ -18,6 +18,7 @@ class QComboBox;
 class QLabel;
 class QLayout;
 class QProgressBar;
+class QPushButton;
 
 namespace tarnix {
 
@@ -45,6 +46,8 @@ class MainWindow : public QWidget {
   void ChooseOutputFile();
   void ShowAdvancedOptions();
   void StartRun();
+  // Stop: the run under way ends as after the answer Quit.
+  void StopRun();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -63,6 +66,7 @@ class MainWindow : public QWidget {
   RunOptions ReadOptions(const AdvancedOptionsDialog& advanced) const;
   void DiscardAdvancedOptions();
   void EndProgram();
+  void ShowRunEnd(const StartResult& result);
 
   RunSettings* settings_;
   FileSystem* fs_;
@@ -80,9 +84,11 @@ class MainWindow : public QWidget {
   std::array<bool, kOptionCount> remembered_{};
   QLabel* progress_caption_;
   QProgressBar* progress_bar_;
+  QPushButton* stop_;
   FileChooser input_chooser_;
   FileChooser output_chooser_;
   bool running_ = false;
+  bool close_after_run_ = false;
   RunEnd last_run_end_ = RunEnd::kNotStarted;
 };
 

@@ -1,11 +1,16 @@
 #include "app/gui/prompter.h"
 
+#include <QDesktopServices>
 #include <QDialog>
+#include <QEventLoop>
+#include <QPointer>
+#include <QUrl>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/gui/engine_dialogs.h"
 #include "app/gui/qt_text.h"
 
 namespace tarnix {
@@ -74,6 +79,23 @@ QString WidgetPrompter::ChooseFile(QWidget* parent, const FileChooser& chooser) 
   }
 }
 
-int WidgetPrompter::RunDialog(QDialog* dialog) { return dialog->exec(); }
+int WidgetPrompter::RunDialog(QDialog* dialog) {
+  // Not exec(): that would block the main window, its Stop included. The
+  // dialog stays in front of the window and is answered in its own loop.
+  QPointer<QDialog> guard(dialog);
+  dialog->setWindowModality(Qt::NonModal);
+  QEventLoop loop;
+  QObject::connect(dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+  QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+  loop.exec(QEventLoop::DialogExec);
+  return guard ? guard->result() : kCloseBoxAnswer;
+}
+
+void WidgetPrompter::OpenFile(const QString& path) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace tarnix

@@ -36,8 +36,13 @@ class Prompter {
                           const std::string& title) = 0;
   // The chosen path, or an empty string when the user cancels.
   virtual QString ChooseFile(QWidget* parent, const FileChooser& chooser) = 0;
-  // Shows a dialog modally until it is answered; returns its result code.
+  // Shows one of the engine's dialogs until it is answered; returns its
+  // result code. The dialog holds every other window still except the main
+  // window's Stop and close box (the main window holds its own controls
+  // still during a run), so a run can be stopped while it asks.
   virtual int RunDialog(QDialog* dialog) = 0;
+  // Opens a file or folder with the desktop's program for it.
+  virtual void OpenFile(const QString& path) = 0;
 };
 
 class WidgetPrompter : public Prompter {
@@ -46,6 +51,7 @@ class WidgetPrompter : public Prompter {
                   const std::string& title) override;
   QString ChooseFile(QWidget* parent, const FileChooser& chooser) override;
   int RunDialog(QDialog* dialog) override;
+  void OpenFile(const QString& path) override;
 };
 
 }  // namespace tarnix

@@ -30,6 +30,7 @@ QtRunUi::QtRunUi(QWidget* window, QLabel* caption, QProgressBar* bar, Prompter* 
 QtRunUi::~QtRunUi() = default;
 
 int QtRunUi::ShowMessage(const std::string& text, MessageKind kind, const std::string& title) {
+  if (done_in_summary_ && kind == MessageKind::kPlain && text == kDoneText) return kAnswerOk;
   return prompter_->ShowMessage(window_, text, kind, title);
 }
 
@@ -57,15 +58,18 @@ void QtRunUi::RedrawMainWindow() {
 InconsistencyChoice QtRunUi::AskInterRecordInconsistency(const std::string& text) {
   if (!inter_) inter_ = new InterRecordDialog(window_);
   inter_->SetMessage(text);
-  return ChoiceOf(prompter_->RunDialog(inter_), InconsistencyChoice::kContinue);
+  int answer = prompter_->RunDialog(inter_);
+  if (StopRequested()) return InconsistencyChoice::kQuit;
+  return ChoiceOf(answer, InconsistencyChoice::kContinue);
 }
 
 InconsistencyChoice QtRunUi::AskIntraRecordInconsistency(const std::string& text,
                                                          std::string* birth, std::string* death) {
   if (!intra_) intra_ = new IntraRecordDialog(window_);
   intra_->Prepare(text, *birth, *death);
+  int answer = prompter_->RunDialog(intra_);
   InconsistencyChoice choice =
-      ChoiceOf(prompter_->RunDialog(intra_), InconsistencyChoice::kContinue);
+      StopRequested() ? InconsistencyChoice::kQuit : ChoiceOf(answer, InconsistencyChoice::kContinue);
   if (choice != InconsistencyChoice::kQuit) {
     *birth = intra_->birth();
     *death = intra_->death();
@@ -76,7 +80,11 @@ InconsistencyChoice QtRunUi::AskIntraRecordInconsistency(const std::string& text
 ReviewChoice QtRunUi::AskReview(ReviewKind kind, const std::string& person_text) {
   if (!review_) review_ = new ReviewDialog(window_);
   review_->Prepare(kind, person_text);
-  return ChoiceOf(prompter_->RunDialog(review_), ReviewChoice::kYes);
+  int answer = prompter_->RunDialog(review_);
+  // After a stop the answer counts for nothing: the run ends before the
+  // next person.
+  if (StopRequested()) return ReviewChoice::kYes;
+  return ChoiceOf(answer, ReviewChoice::kYes);
 }
 
 void QtRunUi::CloseDialogs() {
@@ -86,10 +94,20 @@ void QtRunUi::CloseDialogs() {
   }
 }
 
+void QtRunUi::RequestStop() {
+  stop_.Request();
+  for (QDialog* d : {static_cast<QDialog*>(inter_), static_cast<QDialog*>(intra_),
+                     static_cast<QDialog*>(review_)}) {
+    if (d && d->isVisible()) d->done(kCloseBoxAnswer);
+  }
+}
+
 void QtRunUi::KeepPainted(bool force) {
   if (!force && since_painted_.elapsed() < kPaintIntervalMs) return;
   since_painted_.restart();
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  // User input too: the window's Stop and close box work during a run; its
+  // other controls are disabled and drop what reaches them.
+  QCoreApplication::processEvents();
 }
 
 }  // namespace tarnix

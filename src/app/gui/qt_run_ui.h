@@ -36,8 +36,20 @@ class QtRunUi : public RunUi {
                                                   std::string* death) override;
   ReviewChoice AskReview(ReviewKind kind, const std::string& person_text) override;
 
+  bool StopRequested() override { return stop_.requested(); }
+
   // Closes the engine dialogs (when the program ends).
   void CloseDialogs();
+
+  // The user's Stop: the run ends at its next progress step; an open engine
+  // dialog closes at once and the run ends as after Quit.
+  void RequestStop();
+  // Before each run: no stop is pending.
+  void ClearStop() { stop_.Clear(); }
+
+  // When set, the engine's "Done!" shows no box of its own: the window shows
+  // it at the head of its summary instead.
+  void set_done_in_summary(bool on) { done_in_summary_ = on; }
 
  private:
   // Handles pending paint and window events, at most every few milliseconds
@@ -52,6 +64,8 @@ class QtRunUi : public RunUi {
   QPointer<IntraRecordDialog> intra_;
   QPointer<ReviewDialog> review_;
   QElapsedTimer since_painted_;
+  StopRequest stop_;
+  bool done_in_summary_ = false;
 };
 
 }  // namespace tarnix

@@ -1,16 +1,22 @@
 // A whole run started from the window, with the engine's dialogs answered by
 // the test.
+#include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
+#include "app/gui/engine_dialogs.h"
 #include "app/gui/gui_test_support.h"
 #include "app/gui/main_window.h"
+#include "app/gui/run_summary_dialog.h"
 #include "base/file_system.h"
 
 namespace tarnix {
@@ -104,9 +110,11 @@ class WindowRunTest : public GuiTestCase {
       for (const std::string& t : texts) all += t + " | ";
       QFAIL(("the run did not end with Done!: " + all).c_str());
     }
-    QCOMPARE(prompter.messages.back().text, std::string("Done!"));
-    QVERIFY(prompter.messages.back().kind == MessageKind::kPlain);
-    QCOMPARE(prompter.messages.back().title, std::string("TARNIX"));
+    // "Done!" heads the summary instead of a box of its own.
+    QVERIFY(prompter.messages.empty());
+    auto* summary = window.findChild<RunSummaryDialog*>(QStringLiteral("frmRunSummary"));
+    QVERIFY(summary && summary->isVisible());
+    QCOMPARE(Find<QLabel>(summary, "lblDone")->text(), QStringLiteral("Done!"));
 
     QByteArray out = ReadAll(output);
     QVERIFY(out.startsWith("0 HEAD"));
@@ -130,9 +138,232 @@ class WindowRunTest : public GuiTestCase {
   }
 };
 
+// Engine dialogs shown as the program shows them, everything else scripted.
+class RealDialogPrompter : public ScriptedPrompter {
+ public:
+  int RunDialog(QDialog* dialog) override {
+    dialogs.push_back(dialog->objectName());
+    return WidgetPrompter().RunDialog(dialog);
+  }
+};
+
+// Calls act once, as soon as when() holds; polled from whatever loop runs.
+void WhenThen(std::function<bool()> when, std::function<void()> act) {
+  auto* timer = new QTimer;
+  timer->setInterval(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, when, act] {
+    if (!when()) return;
+    timer->stop();
+    timer->deleteLater();
+    act();
+  });
+  timer->start();
+}
+
+// A window with input and output chosen in a folder of its own, which is the
+// working folder while the object lives.
+class WindowWithFiles {
+ public:
+  explicit WindowWithFiles(std::unique_ptr<ScriptedPrompter> prompter)
+      : prompter_(std::move(prompter)), old_folder_(QDir::currentPath()) {
+    input = dir_.filePath(QStringLiteral("in.ged"));
+    output = dir_.filePath(QStringLiteral("out.ged"));
+    QFile in(input);
+    if (in.open(QIODevice::WriteOnly)) in.write(kSmallGedcom);
+    QFile old(output);
+    if (old.open(QIODevice::WriteOnly)) old.write("old output");
+    QDir::setCurrent(dir_.path());
+    settings_ = TestSettings(dir_.path().toStdString());
+    window = std::make_unique<MainWindow>(&settings_, DefaultFileSystem(), prompter_.get());
+    window->show();
+    prompter_->files = {input, output};
+    Find<QPushButton>(window.get(), "cmdInGEDFile")->click();
+    Find<QPushButton>(window.get(), "cmdOutGEDFile")->click();
+  }
+  ~WindowWithFiles() { QDir::setCurrent(old_folder_); }
+
+  ScriptedPrompter& prompter() { return *prompter_; }
+  QString path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  QString caption() const { return Find<QLabel>(window.get(), "lblProgress")->text(); }
+  QPushButton* button(const char* name) const { return Find<QPushButton>(window.get(), name); }
+  QStringList scratch_files() const {
+    return QDir(dir_.path()).entryList(QStringList{QStringLiteral("#*")}, QDir::Files);
+  }
+
+  QString input, output;
+  std::unique_ptr<MainWindow> window;
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<ScriptedPrompter> prompter_;
+  QString old_folder_;
+  RunSettings settings_;
+};
+
+bool InEstimationPass(const WindowWithFiles& w) {
+  return w.caption().startsWith(QStringLiteral("Analyzing and calculating dates (pass #"));
+}
+
+class WindowStopTest : public GuiTestCase {
+  Q_OBJECT
+
+ private:
+  // What every stopped run leaves: an earlier output as it was, no scratch
+  // file, a note that says so, and a window ready for the next run.
+  void ExpectStopped(WindowWithFiles& w) {
+    QVERIFY(w.window->last_run_end() == RunEnd::kStopped);
+    QCOMPARE(ReadAll(w.output), QByteArray("old output"));
+    QVERIFY2(w.scratch_files().isEmpty(), qPrintable(w.scratch_files().join(u' ')));
+    QVERIFY(!w.prompter().messages.empty());
+    QCOMPARE(w.prompter().messages.back().text,
+             std::string("The run was stopped.\r\nNo output GEDCOM was written."));
+    QVERIFY(!w.window->findChild<RunSummaryDialog*>());
+    QVERIFY(!w.button("cmdStop")->isEnabled());
+    QVERIFY(w.button("cmdStart")->isEnabled());
+    QCOMPARE(w.caption(), QStringLiteral("Progress"));
+  }
+
+ private slots:
+  void stopIsOfferedOnlyDuringARun() {
+    WindowWithFiles w(std::make_unique<ScriptedPrompter>());
+    QVERIFY(!w.button("cmdStop")->isEnabled());
+    bool enabled_during_run = false;
+    WhenThen([&] { return InEstimationPass(w); },
+             [&] { enabled_during_run = w.button("cmdStop")->isEnabled(); });
+    w.prompter().on_dialog = [](QDialog*) { return kCloseBoxAnswer; };
+    w.button("cmdStart")->click();
+    QVERIFY(enabled_during_run);
+    QVERIFY(!w.button("cmdStop")->isEnabled());
+  }
+
+  void stopInTheMiddleOfAPass() {
+    WindowWithFiles w(std::make_unique<ScriptedPrompter>());
+    WhenThen([&] { return InEstimationPass(w); }, [&] { w.button("cmdStop")->click(); });
+    w.button("cmdStart")->click();
+    QVERIFY(w.prompter().dialogs.empty());  // it stopped before any question
+    ExpectStopped(w);
+
+    // The next run goes through.
+    w.prompter().on_dialog = [](QDialog*) { return kCloseBoxAnswer; };
+    w.button("cmdStart")->click();
+    QVERIFY(w.window->last_run_end() == RunEnd::kDone);
+    QVERIFY(ReadAll(w.output).startsWith("0 HEAD"));
+  }
+
+  void stopDuringAQuestion_data() {
+    QTest::addColumn<bool>("real_dialogs");
+    QTest::newRow("dialogs answered directly") << false;
+    QTest::newRow("dialogs shown as in the program") << true;
+  }
+  void stopDuringAQuestion() {
+    QFETCH(bool, real_dialogs);
+    WindowWithFiles w(real_dialogs ? std::make_unique<RealDialogPrompter>()
+                                   : std::make_unique<ScriptedPrompter>());
+    if (real_dialogs) {
+      // Stop is clicked while the dialog waits in its own loop; the dialog
+      // closes by itself.
+      WhenThen(
+          [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+              if (top->isVisible() && qobject_cast<QDialog*>(top) && top != w.window.get()) {
+                return true;
+              }
+            }
+            return false;
+          },
+          [&] {
+            QVERIFY(w.button("cmdStop")->isEnabled());
+            QTest::mouseClick(w.button("cmdStop"), Qt::LeftButton);
+          });
+    } else {
+      w.prompter().on_dialog = [&](QDialog* dialog) {
+        w.button("cmdStop")->click();
+        return dialog->result();
+      };
+    }
+    w.button("cmdStart")->click();
+    QCOMPARE(w.prompter().dialogs.size(), size_t{1});
+    ExpectStopped(w);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (qobject_cast<QDialog*>(top)) QVERIFY(!top->isVisible());
+    }
+  }
+
+  void closingDuringARunAsksWhetherToStop_data() {
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes: stop and close") << int{kAnswerYes};
+    QTest::newRow("no: go on") << int{kAnswerNo};
+  }
+  void closingDuringARunAsksWhetherToStop() {
+    QFETCH(int, answer);
+    WindowWithFiles w(std::make_unique<ScriptedPrompter>());
+    w.prompter().message_answers = {answer};
+    w.prompter().on_dialog = [](QDialog*) { return kCloseBoxAnswer; };
+    WhenThen([&] { return InEstimationPass(w); }, [&] { w.window->close(); });
+    w.button("cmdStart")->click();
+    QVERIFY(!w.prompter().messages.empty());
+    QCOMPARE(w.prompter().messages.front().text,
+             std::string("A run is under way.\r\nDo you want to stop it and close TARNIX?"));
+    QVERIFY(w.prompter().messages.front().kind == MessageKind::kYesNo);
+    if (answer == kAnswerYes) {
+      QVERIFY(w.window->last_run_end() == RunEnd::kStopped);
+      QVERIFY(!w.window->isVisible());
+      QCOMPARE(ReadAll(w.output), QByteArray("old output"));
+      QVERIFY(w.scratch_files().isEmpty());
+    } else {
+      QVERIFY(w.window->last_run_end() == RunEnd::kDone);
+      QVERIFY(w.window->isVisible());
+    }
+  }
+};
+
+class RunSummaryTest : public GuiTestCase {
+  Q_OBJECT
+
+ private slots:
+  void summaryShowsTheCountsAndOpensTheFiles() {
+    WindowWithFiles w(std::make_unique<ScriptedPrompter>());
+    w.prompter().on_dialog = [](QDialog*) { return kCloseBoxAnswer; };
+    w.button("cmdStart")->click();
+    QVERIFY(w.window->last_run_end() == RunEnd::kDone);
+    auto* summary = w.window->findChild<RunSummaryDialog*>(QStringLiteral("frmRunSummary"));
+    QVERIFY(summary && summary->isVisible());
+    const QString expected =
+        QStringLiteral(
+            "Done!\nPersons read: 4\nPersons removed as living: 2\n"
+            "Estimated birth dates added: 0\nFamilies removed: 0\nInconsistencies logged: 0\n"
+            "Estimation passes run: 2\nOutput GEDCOM: %1\nLiving persons list: %2\n"
+            "Estimated dates list: %3\nInconsistency log: %4\n")
+            .arg(w.output, w.path("Tnxalive.txt"), w.path("Tnxdates.txt"),
+                 w.path("Tnxerror.log"));
+    QCOMPARE(summary->text(), expected);
+
+    Find<QPushButton>(summary, "cmdOpenFolder")->click();
+    Find<QPushButton>(summary, "cmdOpenLivingList")->click();
+    QCOMPARE(w.prompter().opened.size(), size_t{2});
+    QCOMPARE(QDir(w.prompter().opened[0]), QDir(QFileInfo(w.output).absolutePath()));
+    QCOMPARE(w.prompter().opened[1], w.path("Tnxalive.txt"));
+    Find<QPushButton>(summary, "cmdOK")->click();
+    QTRY_VERIFY(!w.window->findChild<RunSummaryDialog*>());
+  }
+
+  void withoutTheLivingListItsButtonIsOff() {
+    WindowWithFiles w(std::make_unique<ScriptedPrompter>());
+    w.prompter().on_dialog = [](QDialog*) { return kCloseBoxAnswer; };
+    Find<QCheckBox>(w.window.get(), "chkAliveFile")->setChecked(false);
+    w.button("cmdStart")->click();
+    auto* summary = w.window->findChild<RunSummaryDialog*>(QStringLiteral("frmRunSummary"));
+    QVERIFY(summary);
+    QVERIFY(!Find<QPushButton>(summary, "cmdOpenLivingList")->isEnabled());
+    QVERIFY(!summary->text().contains(QStringLiteral("Living persons list")));
+  }
+};
+
 }  // namespace
 
 TARNIX_GUI_TEST(WindowRunTest);
+TARNIX_GUI_TEST(WindowStopTest);
+TARNIX_GUI_TEST(RunSummaryTest);
 
 }  // namespace tarnix
 
