@@ -1,6 +1,6 @@
 #!/bin/sh
-# Renders the main window and the Advanced Options dialog offscreen to
-# docs/main-window.png and docs/advanced-options.png.
+# Renders the windows offscreen to docs/: main-window.png, advanced-options.png,
+# help.png (the "?" help) and run-summary.png (after a run over the example).
 # Usage: scripts/screenshots.sh [build-folder]   (default: build-gui)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,5 +8,5 @@ build=${1:-"$root/build-gui"}
 cmake -S "$root" -B "$build" -DTARNIX_BUILD_GUI=ON >/dev/null
 cmake --build "$build" -j2 --target tarnix_gui_screenshots
 mkdir -p "$root/docs"
-QT_QPA_PLATFORM=offscreen "$build/tarnix_gui_screenshots" "$root/docs"
-echo "wrote $root/docs/main-window.png and $root/docs/advanced-options.png"
+QT_QPA_PLATFORM=offscreen "$build/tarnix_gui_screenshots" "$root/docs" "$root/examples/family.ged"
+echo "wrote the pictures in $root/docs"

@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <string>
 #include <vector>
@@ -81,6 +82,13 @@ int Explain(const ConsoleRequest& req, RunSettings* settings, ConsoleUi* ui, Fil
   return kExitDone;
 }
 
+// The folder part of a path as given ("" when it names none).
+std::string GivenFolder(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return std::string();
+  return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
 int Main(int argc, char** argv) {
   InstallStopHandlers();
   FileSystem* fs = DefaultFileSystem();
@@ -113,6 +121,22 @@ int Main(int argc, char** argv) {
   if (!LoadForcedLiving(req, fs, &ui, &req.start.forced_living)) return kExitUsage;
   if (!LoadRegardedDead(req, fs, &ui, &req.start.regarded_dead)) return kExitUsage;
 
+  // Named as the user wrote it; the run would only name a side file in it.
+  std::string folder = GivenFolder(req.output);
+  std::error_code ignored;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+    std::fprintf(stderr, "%sthe output folder %s does not exist\n", kErrorPrefix, folder.c_str());
+    return kExitUsage;
+  }
+  const RunOptions& o = req.start.options;
+  if (!::isatty(STDIN_FILENO) &&
+      (o.halt_and_warn || o.review_living_requested || o.review_estimates_requested)) {
+    std::fprintf(stderr,
+                 "%sstandard input is not a terminal: questions take their default answers when "
+                 "it gives none (--batch asks none)\n",
+                 kErrorPrefix);
+  }
+
   settings.InGEDFile = req.input;
   settings.OutGEDFile = req.output;
   settings.SideFileFolder = FolderOf(req.output);
@@ -138,7 +162,7 @@ int main(int argc, char** argv) {
   try {
     return tarnix::Main(argc, argv);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "TARNIX: %s\nProcessing cannot continue.\n", e.what());
+    std::fprintf(stderr, "%s%s\nProcessing cannot continue.\n", tarnix::kErrorPrefix, e.what());
     return 1;
   }
 }

@@ -1,12 +1,14 @@
 #include "app/console_options.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 
 #include "run/forced_living_list.h"
 #include "dates/date_interpreter.h"
 #include "gedcom/gedcom_line.h"
 #include "base/run_ui.h"
 #include "base/file_system.h"
+#include "app/console_ui.h"
 
 namespace tarnix {
 namespace {
@@ -40,6 +42,25 @@ float* NumberTarget(Parameter which, ConsoleRequest* req) {
   return &(req->parameters.*kParameterFields[static_cast<size_t>(which)]);
 }
 
+// A whole number within [low, high]; says which of the two a value is not.
+CLI::Validator WholeNumberIn(int low, int high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        int value = 0;
+        const char* end = text.data() + text.size();
+        auto [stop, error] = std::from_chars(text.data(), end, value);
+        if (text.empty() || stop != end || error == std::errc::invalid_argument) {
+          return "\"" + text + "\" is not a whole number";
+        }
+        if (error == std::errc::result_out_of_range || value < low || value > high) {
+          return text + " is not between " + std::to_string(low) + " and " +
+                 std::to_string(high);
+        }
+        return std::string();
+      },
+      "INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
+}
+
 void AddNumberOptions(CLI::App* app, const RunSettings& defaults, ConsoleRequest* req) {
   for (Parameter which : kNumberOrder) {
     const ParameterRow& row = RowOf(which);
@@ -48,7 +69,7 @@ void AddNumberOptions(CLI::App* app, const RunSettings& defaults, ConsoleRequest
     app->add_option_function<int>(
            row.console_flag, [v = NumberTarget(which, req)](int x) { *v = static_cast<float>(x); },
            row.console_help)
-        ->check(CLI::Range(low, high))
+        ->check(WholeNumberIn(low, high))
         ->option_text("INT in [" + std::to_string(low) + " - " + std::to_string(high) + "]");
   }
 }
@@ -94,9 +115,10 @@ std::string BatchHelp() {
 }
 
 int UsageError(std::FILE* err, const std::string& what) {
-  std::fprintf(err, "tarnix: %s\nRun 'tarnix --help' for the options.\n", what.c_str());
+  std::fprintf(err, "%s%s\nRun 'tarnix --help' for the options.\n", kErrorPrefix, what.c_str());
   return 2;
 }
+
 
 }  // namespace
 
@@ -171,8 +193,9 @@ namespace tarnix {
 
 namespace {
 
-bool LoadIdList(const char* flag, const std::vector<std::string>& ids, const std::string& file,
-                FileSystem* fs, RunUi* ui, std::vector<XrefKey>* keys) {
+bool LoadIdList(const char* flag, const char* file_flag, const std::vector<std::string>& ids,
+                const std::string& file, FileSystem* fs, RunUi* ui,
+                std::vector<XrefKey>* keys) {
   // A command-line id follows the rules of a list-file line: its first field,
   // with or without the "@" characters, letter case kept.
   for (const std::string& text : ids) {
@@ -188,8 +211,13 @@ bool LoadIdList(const char* flag, const std::vector<std::string>& ids, const std
   }
   if (!file.empty()) {
     ListFileResult read = ReadForcedLivingFile(fs, file);
-    if (const char* message = read.Message()) {
-      ui->ShowMessage(message, MessageKind::kPlain, kProgramTitle);
+    if (read.outcome != ListFileResult::Outcome::kOk) {
+      // The window's wording asks for another name; here the file is named.
+      std::string why = read.outcome == ListFileResult::Outcome::kUnreadable
+                            ? "cannot be opened or read"
+                            : "a line's first word is not a valid xref id (write I27 or @I27@)";
+      ui->ShowMessage(std::string(file_flag) + " " + file + ": " + why, MessageKind::kPlain,
+                      kProgramTitle);
       return false;
     }
     keys->insert(keys->end(), read.ids.begin(), read.ids.end());
@@ -201,12 +229,12 @@ bool LoadIdList(const char* flag, const std::vector<std::string>& ids, const std
 
 bool LoadForcedLiving(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
                       std::vector<XrefKey>* keys) {
-  return LoadIdList("--living", req.living_ids, req.living_file, fs, ui, keys);
+  return LoadIdList("--living", "--living-file", req.living_ids, req.living_file, fs, ui, keys);
 }
 
 bool LoadRegardedDead(const ConsoleRequest& req, FileSystem* fs, RunUi* ui,
                       std::vector<XrefKey>* keys) {
-  return LoadIdList("--dead", req.dead_ids, req.dead_file, fs, ui, keys);
+  return LoadIdList("--dead", "--dead-file", req.dead_ids, req.dead_file, fs, ui, keys);
 }
 
 std::string ExplainForConsole(const std::string& phrase, float latest_valid_year) {

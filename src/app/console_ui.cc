@@ -50,8 +50,13 @@ void ConsoleUi::EndProgress() {
 
 int ConsoleUi::ShowMessage(const std::string& text, MessageKind kind, const std::string& title) {
   EndProgress();
-  std::FILE* to = kind == MessageKind::kCritical ? err_ : out_;
-  std::string prefix = title == kProgramTitle ? "TARNIX: " : "TARNIX: " + title + ": ";
+  // "Done!" and the questions are the run's own output; every other message
+  // is an error or a warning, and goes to standard error in the one form of
+  // the program's complaints.
+  bool own_output = kind == MessageKind::kYesNo || (kind == MessageKind::kPlain && text == kDoneText);
+  std::FILE* to = own_output ? out_ : err_;
+  std::string prefix = own_output ? "TARNIX: " : kErrorPrefix;
+  if (title != kProgramTitle) prefix += title + ": ";
   std::fprintf(to, "%s%s\n", prefix.c_str(), ConsoleText(text).c_str());
   std::fflush(to);
   if (kind != MessageKind::kYesNo) return kAnswerOk;

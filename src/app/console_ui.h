@@ -1,6 +1,7 @@
-// ConsoleUi: the RunUi of the console program. Plain messages go to standard
-// output, critical ones to standard error; progress is one line redrawn in
-// place on a terminal; dialogs are printed and answered from a line of input.
+// ConsoleUi: the RunUi of the console program. "Done!" and the questions go
+// to standard output, every error and warning to standard error after
+// kErrorPrefix; progress is one line redrawn in place on a terminal; dialogs
+// are printed and answered from a line of input.
 #ifndef TARNIX_APP_CONSOLE_UI_H_
 #define TARNIX_APP_CONSOLE_UI_H_
 
@@ -11,6 +12,9 @@
 #include "base/run_ui.h"
 
 namespace tarnix {
+
+// The start of every error and warning line of the console program.
+inline constexpr const char* kErrorPrefix = "tarnix: ";
 
 class ConsoleUi : public RunUi {
  public:

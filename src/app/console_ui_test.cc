@@ -126,7 +126,7 @@ TEST_F(ConsoleUiTest, MessagesGoToTheirStreams) {
   EXPECT_EQ(ui_->ShowMessage("Done!", MessageKind::kPlain, kProgramTitle), kAnswerOk);
   EXPECT_EQ(ui_->ShowMessage("a\r\nb", MessageKind::kCritical, kProgramTitle), kAnswerOk);
   EXPECT_EQ(ui_->ShowMessage("Sure?", MessageKind::kYesNo, kProgramTitle), kAnswerNo);
-  EXPECT_EQ(Err(), "TARNIX: a\nb\n");
+  EXPECT_EQ(Err(), "tarnix: a\nb\n");
   EXPECT_EQ(Out().rfind("TARNIX: Done!\nTARNIX: Sure?\n[Y]es   [N]o\n> ", 0), 0u);
 }
 

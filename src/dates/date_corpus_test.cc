@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "dates/date_interpreter.h"
+#include "support/corpus.h"
 
 namespace tarnix {
 namespace {
@@ -49,8 +50,8 @@ std::string BrokenPromise(const YearRange& r) {
 }
 
 TEST(DateCorpus, EveryDateLineGivesASoundRange) {
+  TARNIX_SKIP_WITHOUT_CORPUS();
   const std::filesystem::path dir = TARNIX_CORPUS_DIR;
-  ASSERT_TRUE(std::filesystem::is_directory(dir)) << dir;
   DateTokens tokens;
   long date_lines = 0;
   long valid = 0;

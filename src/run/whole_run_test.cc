@@ -24,6 +24,7 @@
 #include "run/start.h"
 #include "support/folder_file_system.h"
 #include "support/scripted_ui.h"
+#include "support/corpus.h"
 
 namespace tarnix {
 namespace {
@@ -515,6 +516,7 @@ TEST_F(WholeRunTest, EveryCorpusFileLeavesNothingBehind) {
 // With both spouses gone the family goes too. No source records and no
 // citations: the own source record is added.
 TEST_F(WholeRunTest, SameSexMarriageWorkedByHand) {
+  TARNIX_SKIP_WITHOUT_CORPUS();
   StartResult result = Run(std::string(TARNIX_CORPUS_DIR) + "/same-sex-marriage.ged");
   ASSERT_EQ(result.end, RunEnd::kDone);
   EXPECT_EQ(Out("out.ged"),
@@ -533,6 +535,7 @@ TEST_F(WholeRunTest, SameSexMarriageWorkedByHand) {
 // Mary, no sex, 14: 1899) and at most 100 at the latest event (John 1913,
 // Jane 1911, Mary 1914). Everyone is then dead by 2000 and gets the range.
 TEST_F(WholeRunTest, RemarriageWorkedByHand) {
+  TARNIX_SKIP_WITHOUT_CORPUS();
   StartResult result = Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged");
   ASSERT_EQ(result.end, RunEnd::kDone);
   EXPECT_TRUE(fs::exists(dir_ / kAliveFileName));  // requested: created though empty
@@ -562,6 +565,7 @@ TEST_F(WholeRunTest, RemarriageWorkedByHand) {
 // person who died before the living year leaves her family in place, so John's
 // second family stays, but having lost a spouse it keeps only its link to him.
 TEST_F(WholeRunTest, ForcedLivingPersonWhoDiedLongAgo) {
+  TARNIX_SKIP_WITHOUT_CORPUS();
   StartResult result =
       Run(std::string(TARNIX_CORPUS_DIR) + "/remarriage1.ged", {MakeXrefKey("I3")});
   ASSERT_EQ(result.end, RunEnd::kDone);

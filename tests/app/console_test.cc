@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/corpus.h"
 
 namespace tarnix {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(ConsoleTest, EmptyInputReportsLineZero) {
   Write("in.ged", "");
   Result r = Tarnix("--batch in.ged out.ged");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "TARNIX: Unexpected end of file in input GEDCOM at line # 0.\n\n");
+  EXPECT_EQ(r.err, "tarnix: Unexpected end of file in input GEDCOM at line # 0.\n\n");
   EXPECT_TRUE(NoScratchFiles());
   EXPECT_FALSE(fs::exists(dir_ / "out.ged"));
 }
@@ -76,14 +77,14 @@ TEST_F(ConsoleTest, FirstLineNotHeadReportsLineOne) {
   Write("in.ged", "0 @I1@ INDI\n0 TRLR\n");
   Result r = Tarnix("--batch in.ged out.ged");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "TARNIX: Unexpected data read from input GEDCOM at line # 1.\n0 @I1@ INDI\n");
+  EXPECT_EQ(r.err, "tarnix: Unexpected data read from input GEDCOM at line # 1.\n0 @I1@ INDI\n");
 }
 
 TEST_F(ConsoleTest, MissingTrailerReportsTheReadThatMetTheEnd) {
   Write("in.ged", "0 HEAD\n1 CHAR ASCII\n0 @N1@ NOTE\n");
   Result r = Tarnix("--batch in.ged out.ged");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "TARNIX: Unexpected end of file in input GEDCOM at line # 4.\n0 @N1@ NOTE\n");
+  EXPECT_EQ(r.err, "tarnix: Unexpected end of file in input GEDCOM at line # 4.\n0 @N1@ NOTE\n");
   EXPECT_TRUE(NoScratchFiles());
 }
 
@@ -101,19 +102,86 @@ TEST_F(ConsoleTest, UsageErrors) {
   }
   Result check = Tarnix("--max-death-age 50 --max-childbearing-age 50 in.ged out.ged");
   EXPECT_EQ(check.status, 2);
-  EXPECT_NE(check.out.find("The Maximum child bearing age for females must be \n"),
-            std::string::npos);
+  EXPECT_EQ(check.err.rfind("tarnix: Inconsistent parameter values: The Maximum child bearing age "
+                            "for females must be \n",
+                            0),
+            0u)
+      << check.err;
+  EXPECT_EQ(check.out, "");
 }
 
 TEST_F(ConsoleTest, RejectedAndEqualNames) {
   Write("in.ged", "0 HEAD\n0 TRLR\n");
   Result scratch = Tarnix("--batch in.ged 'x#.r&d'");
   EXPECT_EQ(scratch.status, 2);
-  EXPECT_EQ(scratch.out, "TARNIX: Please select a different name for the\nOutput GEDCOM file.\n");
+  EXPECT_EQ(scratch.err, "tarnix: Please select a different name for the\nOutput GEDCOM file.\n");
   Result same = Tarnix("--batch in.ged ./in.ged");
   EXPECT_EQ(same.status, 1);
-  EXPECT_EQ(same.out, "TARNIX: Output File must be different than Input File.\n");
+  EXPECT_EQ(same.err, "tarnix: Output File must be different than Input File.\n");
+  EXPECT_EQ(same.out, "");
   EXPECT_EQ(Read("in.ged"), "0 HEAD\n0 TRLR\n");
+}
+
+// Every complaint goes to standard error, after "tarnix: ", and says what is
+// wrong with what the user gave.
+TEST_F(ConsoleTest, MessagesNameWhatIsWrong) {
+  Write("in.ged", "0 HEAD\n0 TRLR\n");
+  const std::pair<const char*, const char*> cases[] = {
+      {"--living-year 20x6 in.ged out.ged", "tarnix: --living-year: \"20x6\" is not a whole number\n"},
+      {"--max-death-age 1e2 in.ged out.ged",
+       "tarnix: --max-death-age: \"1e2\" is not a whole number\n"},
+      {"--max-death-age 49 in.ged out.ged", "tarnix: --max-death-age: 49 is not between 50 and 130\n"},
+      {"--after-years 99999999999 in.ged out.ged",
+       "tarnix: --after-years: 99999999999 is not between 0 and 150\n"},
+      {"--batch in.ged no/such/folder/out.ged",
+       "tarnix: the output folder no/such/folder does not exist\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args);
+    Result r = Tarnix(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Questions asked of a standard input that is not a terminal take their
+// defaults; one line says so, unless nothing can be asked.
+TEST_F(ConsoleTest, WarnsOnceWhenQuestionsCannotBeAnswered) {
+  std::string example = std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged";
+  const std::string warning =
+      "tarnix: standard input is not a terminal: questions take their default answers when it "
+      "gives none (--batch asks none)\n";
+  Result asked = Tarnix("--quiet --living-year 2026 --current-year 2026 '" + example + "' p.ged");
+  EXPECT_EQ(asked.status, 0);
+  EXPECT_EQ(asked.err, warning);
+  Result batch = Tarnix("--batch --quiet '" + example + "' p.ged");
+  EXPECT_EQ(batch.err, "");
+  Result none = Tarnix("--quiet --no-halt --no-review-living --no-review-estimates '" + example +
+                       "' p.ged");
+  EXPECT_EQ(none.err, "");
+}
+
+// The manual page names every option of --help.
+TEST_F(ConsoleTest, ManualPageNamesEveryOption) {
+  std::ifstream in(std::string(TARNIX_SOURCE_DIR) + "/docs/tarnix.1");
+  std::stringstream page;
+  page << in.rdbuf();
+  // roff writes a minus as "\-".
+  std::string text = page.str();
+  for (size_t at; (at = text.find("\\-")) != std::string::npos;) text.replace(at, 2, "-");
+  std::string help = Tarnix("--help").out;
+  size_t from = 0;
+  int named = 0;
+  while ((from = help.find("--", from)) != std::string::npos) {
+    size_t end = help.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", from + 2);
+    std::string flag = help.substr(from, end - from);
+    from = end;
+    if (flag.size() < 4) continue;
+    ++named;
+    EXPECT_NE(text.find(flag), std::string::npos) << flag << " is not in docs/tarnix.1";
+  }
+  EXPECT_GT(named, 20);
 }
 
 TEST_F(ConsoleTest, VersionAndExplainDate) {
@@ -135,12 +203,14 @@ TEST_F(ConsoleTest, BadLivingFileIsAUsageError) {
   Write("living.dat", "I1\n@@\n");
   Result r = Tarnix("--batch --living-file living.dat in.ged out.ged");
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.out,
-            "TARNIX: Invalid xref_id encountered in file. Enter new filename (or Cancel).\n");
+  EXPECT_EQ(r.err,
+            "tarnix: --living-file living.dat: a line's first word is not a valid xref id "
+            "(write I27 or @I27@)\n");
   Result missing = Tarnix("--batch --living-file nothere.dat in.ged out.ged");
   EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.out,
-            "TARNIX: Unable to open or interpret the file. Enter new filename (or Cancel).\n");
+  EXPECT_EQ(missing.err, "tarnix: --living-file nothere.dat: cannot be opened or read\n");
+  Result dead = Tarnix("--batch --dead-file nodead.dat in.ged out.ged");
+  EXPECT_EQ(dead.err, "tarnix: --dead-file nodead.dat: cannot be opened or read\n");
 }
 
 // --dead, --dead-file and --undated-death-means-dead: nobody with a death
@@ -159,14 +229,14 @@ TEST_F(ConsoleTest, RegardingPersonsAsDead) {
   Result dead = Tarnix(run + "--undated-death-means-dead --dead I2 --dead-file dead.dat "
                              "--dead @I4@ --living I4 in.ged out.ged");
   EXPECT_EQ(dead.status, 0) << dead.out;
-  EXPECT_EQ(dead.out.rfind("TARNIX: On both the living and the dead list, so regarded as living:"
+  EXPECT_EQ(dead.err.rfind("tarnix: On both the living and the dead list, so regarded as living:"
                            "\n@I4@\n", 0),
             0u)
-      << dead.out;
+      << dead.err;
   EXPECT_EQ(Read("Tnxalive.txt"), "@I4@ //,U,1992,2092\r\n");
   Result bad = Tarnix("--batch --dead @ in.ged out.ged");
   EXPECT_EQ(bad.status, 2);
-  EXPECT_EQ(bad.out, "TARNIX: Invalid xref_id given with --dead: \"@\"\n");
+  EXPECT_EQ(bad.err, "tarnix: Invalid xref_id given with --dead: \"@\"\n");
   Result help = Tarnix("--help");
   for (const char* flag : {"--dead ", "--dead-file", "--undated-death-means-dead"}) {
     EXPECT_NE(help.out.find(flag), std::string::npos) << flag;
@@ -246,6 +316,7 @@ TEST_F(ConsoleTest, EveryCorpusFileRunsToItsEnd) {
   const std::map<std::string, std::string> known_failures = {
       {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
   };
+  TARNIX_SKIP_WITHOUT_CORPUS();
   for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
     if (entry.path().extension() != ".ged") continue;
     std::string name = entry.path().filename().string();

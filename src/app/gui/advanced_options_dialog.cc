@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/gui/fitting_scroll_area.h"
 #include "app/gui/forced_living_box.h"
+#include "app/gui/help_texts.h"
 #include "app/gui/prompter.h"
 
 namespace tarnix {
@@ -65,13 +67,18 @@ AdvancedOptionsDialog::AdvancedOptionsDialog(RunSettings* settings, FileSystem* 
   side->addWidget(ok);
   side->addStretch(1);
   top->addLayout(side);
+  auto* content = new QWidget(this);
+  auto* content_layout = new QVBoxLayout(content);
+  content_layout->setContentsMargins(0, 0, 0, 0);
+  content_layout->addLayout(top);
+  content_layout->addWidget(forced_living_);
+  content_layout->addWidget(regarded_dead_);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
-  layout->addWidget(forced_living_);
-  layout->addWidget(regarded_dead_);
+  layout->addWidget(new FittingScrollArea(content, this));
 
   ShowStoredValues();
   birth_order_->setEnabled(!add_estimates_ticked);
+  InstallHelp(this);
 }
 
 QWidget* AdvancedOptionsDialog::BuildParameters() {

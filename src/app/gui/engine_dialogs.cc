@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/gui/help_texts.h"
 #include "app/gui/qt_text.h"
 
 namespace tarnix {
@@ -63,6 +64,7 @@ InterRecordDialog::InterRecordDialog(QWidget* parent) : QDialog(parent) {
       AnswerButton(this, "cmdIgnoreFurtherErrors", dialog_text::kIgnoreRemaining,
                    static_cast<int>(InconsistencyChoice::kIgnoreRemaining)),
   }));
+  InstallHelp(this);
 }
 
 void InterRecordDialog::SetMessage(const std::string& text) {
@@ -108,6 +110,7 @@ IntraRecordDialog::IntraRecordDialog(QWidget* parent) : QDialog(parent) {
       AnswerButton(this, "cmdContAndIgnoreRemaining", dialog_text::kIgnoreRemaining,
                    static_cast<int>(InconsistencyChoice::kIgnoreRemaining)),
   }));
+  InstallHelp(this);
 }
 
 void IntraRecordDialog::Prepare(const std::string& text, const std::string& birth,
@@ -153,6 +156,7 @@ ReviewDialog::ReviewDialog(QWidget* parent) : QDialog(parent) {
   layout->addWidget(person_, 1);
   layout->addWidget(question_);
   layout->addLayout(ButtonRow({yes_, no_, yes_to_all_}));
+  InstallHelp(this);
 }
 
 void ReviewDialog::Prepare(ReviewKind kind, const std::string& person_text) {

@@ -239,7 +239,7 @@ class EngineDialogsTest : public GuiTestCase {
     QString path = save ? dir.filePath(QStringLiteral("new.ged")) : existing;
     FileChooser chooser{save ? FileChooser::Mode::kSave : FileChooser::Mode::kOpen,
                         QStringLiteral("Input GEDCOM file name"),
-                        QtFilterList("GEDCOM Files (*.ged)|*.ged|All Files (*.*)|*.*"), path};
+                        QtFilterList("GEDCOM Files (*.ged)|*.ged|All Files (*.*)|*.*"), path, QString()};
     QString title, filter;
     bool accept_save = false, existing_only = false, confirms_overwrite = false;
     AnswerNextModal([&](QWidget* modal) {

@@ -127,6 +127,12 @@ QLayout* ForcedLivingBox::BuildButtons(const QString& suffix, const char* read_b
   return buttons;
 }
 
+void ForcedLivingBox::SetKeys(const std::vector<XrefKey>& keys) {
+  list_.Clear();
+  list_.AddKeys(keys);
+  Refresh("");
+}
+
 void ForcedLivingBox::Add() {
   std::string text = EditText();
   if (list_.Add(&text)) Refresh(text);

@@ -33,6 +33,8 @@ class ForcedLivingBox : public QGroupBox {
   const ForcedLivingList& list() const { return list_; }
   // The entries for a run, in the list's order.
   std::vector<XrefKey> Keys() const { return list_.Keys(); }
+  // The list becomes exactly these keys.
+  void SetKeys(const std::vector<XrefKey>& keys);
 
   void Add();
   void Replace();

@@ -1,6 +1,7 @@
 // tarnix-gui: the windowed front end.
 #include <QApplication>
 #include <QMessageBox>
+#include <QSettings>
 #include <cstdio>
 #include <exception>
 
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
     tarnix::RunSettings settings =
         tarnix::DefaultRunSettings(tarnix::ClockYear(), fs->CurrentFolder());
     tarnix::WidgetPrompter prompter;
+    // ~/.config/tarnix/tarnix.ini on Linux; it outlives the window.
+    QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("tarnix"),
+                    QStringLiteral("tarnix"));
     tarnix::MainWindow window(&settings, fs, &prompter);
+    window.UseSettingsStore(&store);
     window.show();
     return app.exec();
   } catch (const std::exception& e) {

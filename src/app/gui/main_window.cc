@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,13 +13,18 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <QWhatsThis>
 
 #include "app/gui/advanced_options_dialog.h"
+#include "app/gui/fitting_scroll_area.h"
 #include "app/gui/forced_living_box.h"
+#include "app/gui/help_texts.h"
 #include "app/gui/qt_run_ui.h"
 #include "app/gui/qt_text.h"
 #include "app/gui/run_summary_dialog.h"
+#include "app/gui/window_settings.h"
 #include "base/file_system.h"
 
 namespace tarnix {
@@ -124,9 +130,9 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   setObjectName("frmTnxMain");
   setWindowTitle(QString::fromLatin1(kProgramTitle));
   input_chooser_ = {FileChooser::Mode::kOpen, QStringLiteral("Input GEDCOM file name"),
-                    QtFilterList(kGedcomFilter), QString()};
+                    QtFilterList(kGedcomFilter), QString(), QString()};
   output_chooser_ = {FileChooser::Mode::kSave, QStringLiteral("Output GEDCOM file name"),
-                     QtFilterList(kGedcomFilter), QString()};
+                     QtFilterList(kGedcomFilter), QString(), QString()};
 
   controls_ = new QWidget(this);
   controls_->setObjectName("controls");
@@ -139,7 +145,7 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
   controls_layout->addLayout(BuildButtons());
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(controls_);
+  layout->addWidget(new FittingScrollArea(controls_, this), 1);
   BuildProgress();
   layout->addWidget(progress_caption_);
   auto* progress_row = new QHBoxLayout;
@@ -149,6 +155,7 @@ MainWindow::MainWindow(RunSettings* settings, FileSystem* fs, Prompter* prompter
 
   ui_ = std::make_unique<QtRunUi>(this, progress_caption_, progress_bar_, prompter_);
   ui_->set_done_in_summary(true);
+  InstallHelp(this);
 }
 
 QWidget* MainWindow::BuildTitle() {
@@ -158,7 +165,20 @@ QWidget* MainWindow::BuildTitle() {
   title_font.setBold(true);
   title_font.setPointSizeF(title_font.pointSizeF() * 1.3);
   version->setFont(title_font);
-  return version;
+  // The "?" the description speaks of: What's This mode, then a click on
+  // any control shows its help.
+  auto* help = new QToolButton(controls_);
+  help->setObjectName("cmdWhatsThis");
+  help->setText(QStringLiteral("?"));
+  help->setToolTip(QStringLiteral("What's This? Click here, then on any part of the window."));
+  connect(help, &QToolButton::clicked, this, [] { QWhatsThis::enterWhatsThisMode(); });
+  auto* title = new QWidget(controls_);
+  auto* row = new QHBoxLayout(title);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(version);
+  row->addStretch(1);
+  row->addWidget(help);
+  return title;
 }
 
 QWidget* MainWindow::BuildRequired() {
@@ -354,6 +374,7 @@ void MainWindow::StartRun() {
     result = Start(settings_, request, ui_.get(), fs_);
   }
   last_run_end_ = result.end;
+  SaveSettings();
   if (result.end == RunEnd::kEndProgram) {
     EndProgram();
   } else if (close_after_run_) {
@@ -361,6 +382,67 @@ void MainWindow::StartRun() {
   } else {
     ShowRunEnd(result);
   }
+}
+
+void MainWindow::UseSettingsStore(QSettings* store) {
+  store_ = store;
+  KeptSettings kept = ReadKeptSettings(*store);
+  input_chooser_.folder = kept.input_folder;
+  output_chooser_.folder = kept.output_folder;
+  // Parameters and birth order first: the dialog, loaded by what follows,
+  // shows the stored values.
+  const size_t birth_order = static_cast<size_t>(Option::kBirthOrder);
+  if (kept.has_option[birth_order]) settings_->BirthOrder = kept.options[birth_order];
+  if (kept.has_parameters) {
+    kept.parameters.current_year = settings_->CurrentYear;
+    if (!CheckParameters(kept.parameters)) {
+      StoreParameters(kept.parameters, settings_->BirthOrder, settings_);
+    }
+  }
+  const size_t add = static_cast<size_t>(Option::kAddEstimates);
+  if (kept.has_option[add]) Box(Option::kAddEstimates)->setChecked(kept.options[add]);
+  const bool adding = Box(Option::kAddEstimates)->isChecked();
+  if (adding) settings_->BirthOrder = false;
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (!kept.has_option[i] || !boxes_[i] || i == add) continue;
+    if (!adding && kOptionRows[i].needs == Needs::kEstimates) {
+      remembered_[i] = kept.options[i];  // shown again when estimates are ticked
+    } else {
+      boxes_[i]->setChecked(kept.options[i]);
+    }
+  }
+  AdvancedOptionsDialog* advanced = LoadAdvancedOptions();
+  advanced->ShowStoredValues();
+  advanced->forced_living()->SetKeys(kept.forced_living);
+  advanced->regarded_dead()->SetKeys(kept.regarded_dead);
+}
+
+void MainWindow::SaveSettings() {
+  if (!store_) return;
+  KeptSettings kept;
+  auto folder = [](const FileChooser& chooser) {
+    return chooser.file_name.isEmpty() ? chooser.folder
+                                       : QFileInfo(chooser.file_name).absolutePath();
+  };
+  kept.input_folder = folder(input_chooser_);
+  kept.output_folder = folder(output_chooser_);
+  const bool adding = Box(Option::kAddEstimates)->isChecked();
+  for (size_t i = 0; i < kOptionCount; ++i) {
+    if (!boxes_[i]) continue;
+    bool held = !adding && kOptionRows[i].needs == Needs::kEstimates;
+    kept.options[i] = held ? remembered_[i] : boxes_[i]->isChecked();
+    kept.has_option[i] = true;
+  }
+  const size_t birth_order = static_cast<size_t>(Option::kBirthOrder);
+  kept.options[birth_order] = settings_->BirthOrder;
+  kept.has_option[birth_order] = true;
+  kept.has_parameters = true;
+  kept.parameters = settings_->Parameters();
+  if (advanced_) {
+    kept.forced_living = advanced_->forced_living()->Keys();
+    kept.regarded_dead = advanced_->regarded_dead()->Keys();
+  }
+  WriteKeptSettings(kept, *store_);
 }
 
 void MainWindow::StopRun() {
@@ -399,6 +481,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     return;
   }
+  SaveSettings();
   ui_->CloseDialogs();
   DiscardAdvancedOptions();
   event->accept();

@@ -19,6 +19,7 @@ class QLabel;
 class QLayout;
 class QProgressBar;
 class QPushButton;
+class QSettings;
 
 namespace tarnix {
 
@@ -48,6 +49,12 @@ class MainWindow : public QWidget {
   void StartRun();
   // Stop: the run under way ends as after the answer Quit.
   void StopRun();
+
+  // Keeps the window's settings in store from now on: takes them from it at
+  // once, and puts them back after every Start and when the window closes.
+  // Not owned; must outlive the window.
+  void UseSettingsStore(QSettings* store);
+  void SaveSettings();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -89,6 +96,7 @@ class MainWindow : public QWidget {
   FileChooser output_chooser_;
   bool running_ = false;
   bool close_after_run_ = false;
+  QSettings* store_ = nullptr;
   RunEnd last_run_end_ = RunEnd::kNotStarted;
 };
 

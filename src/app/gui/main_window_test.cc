@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -341,6 +343,29 @@ class MainWindowTest : public GuiTestCase {
     QCOMPARE(settings_.RegardedDead, std::vector<XrefKey>{MakeXrefKey("I7")});
     QCOMPARE(prompter_->messages[0].text,
              std::string("On both the living and the dead list, so regarded as living:\r\n@I5@"));
+  }
+
+  // 960x540 is what a 1920x1080 screen gives at 2x scaling; 1280x720 at 1x
+  // is larger. Both windows fit it, scrolling what does not.
+  void windowsFitASmallScreen() {
+    const QSize small(960, 540);
+    for (QWidget* w : {static_cast<QWidget*>(window_.get()),
+                       static_cast<QWidget*>(window_->LoadAdvancedOptions())}) {
+      QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+      QVERIFY2(least.width() <= small.width() && least.height() <= small.height(),
+               qPrintable(w->objectName() + QStringLiteral(": %1x%2")
+                                                .arg(least.width())
+                                                .arg(least.height())));
+      w->resize(small);
+      QCOMPARE(w->size(), small);
+    }
+    // Where there is room, everything shows without scrolling.
+    window_->resize(window_->sizeHint());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    auto* area = window_->findChild<QScrollArea*>();
+    QVERIFY(area);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
   }
 
   void closeEndsEverything() {

@@ -60,7 +60,7 @@ int WidgetPrompter::ShowMessage(QWidget* parent, const std::string& text, Messag
 QString WidgetPrompter::ChooseFile(QWidget* parent, const FileChooser& chooser) {
   QString selected = chooser.file_name;
   for (;;) {
-    QFileDialog dialog(parent, chooser.title, QString(), chooser.filter);
+    QFileDialog dialog(parent, chooser.title, chooser.folder, chooser.filter);
     if (chooser.mode == FileChooser::Mode::kOpen) {
       dialog.setAcceptMode(QFileDialog::AcceptOpen);
       dialog.setFileMode(QFileDialog::ExistingFile);

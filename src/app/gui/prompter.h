@@ -23,6 +23,7 @@ struct FileChooser {
   QString title;
   QString filter;     // in Qt's form (QtFilterList); the first one is active
   QString file_name;  // preselected; empty for none
+  QString folder;     // where the chooser opens when no file is preselected
 };
 
 class Prompter {

@@ -46,6 +46,8 @@ QString DisplayText(std::string_view text) {
   return s;
 }
 
+QString ToQtPath(const std::string& path) { return QFile::decodeName(path.c_str()); }
+
 std::string FromQtPath(const QString& path) {
   QByteArray bytes = QFile::encodeName(path);
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));

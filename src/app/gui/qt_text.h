@@ -20,6 +20,7 @@ std::string FromQt(const QString& text);
 QString DisplayText(std::string_view text);
 
 // File names in the local 8-bit encoding of the file system.
+QString ToQtPath(const std::string& path);
 std::string FromQtPath(const QString& path);
 
 // "GEDCOM Files (*.ged)|*.ged|All Files (*.*)|*.*" becomes

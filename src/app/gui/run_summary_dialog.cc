@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/gui/help_texts.h"
 #include "app/gui/prompter.h"
 #include "app/gui/qt_text.h"
 #include "base/run_ui.h"
@@ -71,7 +72,7 @@ RunSummaryDialog::RunSummaryDialog(const RunSettings& settings, const RunState& 
   living->setObjectName("cmdOpenLivingList");
   living->setEnabled(!alive_path.isEmpty() && QFileInfo::exists(alive_path));
   auto* ok = buttons->addButton(QDialogButtonBox::Ok);
-  ok->setObjectName("cmdOK");
+  ok->setObjectName("cmdSummaryOK");
   ok->setDefault(true);
   QString folder_path = QFileInfo(ToQtPath(settings.OutGEDFile)).absolutePath();
   connect(folder, &QPushButton::clicked, this, [prompter, folder_path] {
@@ -86,6 +87,7 @@ RunSummaryDialog::RunSummaryDialog(const RunSettings& settings, const RunState& 
   layout->addWidget(done);
   layout->addLayout(grid);
   layout->addWidget(buttons);
+  InstallHelp(this);
 }
 
 }  // namespace tarnix

@@ -343,7 +343,7 @@ class RunSummaryTest : public GuiTestCase {
     QCOMPARE(w.prompter().opened.size(), size_t{2});
     QCOMPARE(QDir(w.prompter().opened[0]), QDir(QFileInfo(w.output).absolutePath()));
     QCOMPARE(w.prompter().opened[1], w.path("Tnxalive.txt"));
-    Find<QPushButton>(summary, "cmdOK")->click();
+    Find<QPushButton>(summary, "cmdSummaryOK")->click();
     QTRY_VERIFY(!w.window->findChild<RunSummaryDialog*>());
   }
 
