@@ -4,8 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <exception>
 #include <string>
 #include <vector>
@@ -82,13 +82,6 @@ int Explain(const ConsoleRequest& req, RunSettings* settings, ConsoleUi* ui, Fil
   return kExitDone;
 }
 
-// The folder part of a path as given ("" when it names none).
-std::string GivenFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
 int Main(int argc, char** argv) {
   InstallStopHandlers();
   FileSystem* fs = DefaultFileSystem();
@@ -121,13 +114,6 @@ int Main(int argc, char** argv) {
   if (!LoadForcedLiving(req, fs, &ui, &req.start.forced_living)) return kExitUsage;
   if (!LoadRegardedDead(req, fs, &ui, &req.start.regarded_dead)) return kExitUsage;
 
-  // Named as the user wrote it; the run would only name a side file in it.
-  std::string folder = GivenFolder(req.output);
-  std::error_code ignored;
-  if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
-    std::fprintf(stderr, "%sthe output folder %s does not exist\n", kErrorPrefix, folder.c_str());
-    return kExitUsage;
-  }
   const RunOptions& o = req.start.options;
   if (!::isatty(STDIN_FILENO) &&
       (o.halt_and_warn || o.review_living_requested || o.review_estimates_requested)) {
@@ -149,7 +135,7 @@ int Main(int argc, char** argv) {
     return kExitDone;
   }
   if (result.end == RunEnd::kStopped) {
-    std::fputs("Interrupted.\n", stderr);
+    std::fprintf(stderr, "%sInterrupted.\n", kErrorPrefix);
     return 128 + g_stop_signal;
   }
   return kExitFailed;

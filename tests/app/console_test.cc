@@ -133,8 +133,6 @@ TEST_F(ConsoleTest, MessagesNameWhatIsWrong) {
       {"--max-death-age 49 in.ged out.ged", "tarnix: --max-death-age: 49 is not between 50 and 130\n"},
       {"--after-years 99999999999 in.ged out.ged",
        "tarnix: --after-years: 99999999999 is not between 0 and 150\n"},
-      {"--batch in.ged no/such/folder/out.ged",
-       "tarnix: the output folder no/such/folder does not exist\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args);
