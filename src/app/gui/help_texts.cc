@@ -63,6 +63,13 @@ const std::map<QString, const char*>& Texts() {
       {"chkUndatedDeathMeansDead",
        "Regard a person whose record holds a death, burial or cremation as dead, even when it "
        "has no usable date (1 DEAT Y). Persons always regarded as living stay living."},
+      {"chkKeepOrphans",
+       "Publish what removed persons leave behind: the events of a family that lost a spouse, "
+       "notes and sources that only removed persons used, and links to them. By default they are "
+       "left out, since they can tell about living persons."},
+      {"chkIgnoreRestrictions",
+       "Treat RESN privacy and confidential marks as ordinary lines. By default a record marked "
+       "private or confidential is left out."},
       {"chkReplaceDates",
        "Also replace a birth date that is only a range (such as BEF 1850 or BET 1840 AND 1860) "
        "by TARNIX's estimate when the estimate is narrower."},

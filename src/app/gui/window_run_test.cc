@@ -336,7 +336,15 @@ class RunSummaryTest : public GuiTestCase {
             "Estimated dates list: %3\nInconsistency log: %4\n")
             .arg(w.output, w.path("Tnxalive.txt"), w.path("Tnxdates.txt"),
                  w.path("Tnxerror.log"));
-    QCOMPARE(summary->text(), expected);
+    // The same lines as the console's summary, in its order; the counts of
+    // what removed persons leave behind come after the families.
+    QStringList shown = summary->text().split(u'\n');
+    for (const char* label : {"Other records left out: ", "Events left out: ",
+                              "Pointer lines left out: "}) {
+      shown.removeIf([label](const QString& line) { return line.startsWith(QLatin1String(label)); });
+    }
+    QCOMPARE(shown.join(u'\n'), expected);
+    QVERIFY(summary->text().contains(QStringLiteral("\nFamilies removed: 0\nOther records left out: ")));
 
     Find<QPushButton>(summary, "cmdOpenFolder")->click();
     Find<QPushButton>(summary, "cmdOpenLivingList")->click();
