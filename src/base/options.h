@@ -140,10 +140,11 @@ enum class Option {
   kAddEstimates,
   kReplaceDates,
   kUndatedDeathMeansDead,
+  kPlaceholders,
   kKeepOrphans,
   kIgnoreRestrictions,
 };
-inline constexpr size_t kOptionCount = 12;
+inline constexpr size_t kOptionCount = 13;
 
 inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
     {"BirthOrder", "--birth-order",
@@ -177,6 +178,12 @@ inline constexpr std::array<OptionRow, kOptionCount> kOptionRows = {{
      "usable date (1 DEAT Y), unless forced living",
      "chkUndatedDeathMeansDead",
      "Regard persons with an &undated death, burial or cremation record as dead.", false},
+    // Keep the tree's shape: a living person's record stays as an empty stub.
+    {"Placeholders", "--placeholder",
+     "Replace living persons by placeholders instead of removing them: each keeps its id, "
+     "\"1 NAME Living //\" and its FAMC/FAMS links, nothing else",
+     "chkPlaceholders",
+     "Keep li&ving persons as placeholders named \"Living\" instead of removing them.", false},
     // Publish what removed persons leave behind (their families' events,
     // records only they used, pointers to them) as the plain copy rules do.
     {"KeepOrphans", "--keep-orphans",
@@ -204,6 +211,7 @@ struct RunOptions {
   bool errors_file = DefaultOf(Option::kErrorsFile);
   bool replace_dates = DefaultOf(Option::kReplaceDates);
   bool undated_death_means_dead = DefaultOf(Option::kUndatedDeathMeansDead);
+  bool placeholders = DefaultOf(Option::kPlaceholders);
   bool keep_orphans = DefaultOf(Option::kKeepOrphans);
   bool ignore_restrictions = DefaultOf(Option::kIgnoreRestrictions);
 };
@@ -220,6 +228,7 @@ inline constexpr std::array<bool RunOptions::*, kOptionCount> kOptionFields = {
     &RunOptions::add_estimates,
     &RunOptions::replace_dates,
     &RunOptions::undated_death_means_dead,
+    &RunOptions::placeholders,
     &RunOptions::keep_orphans,
     &RunOptions::ignore_restrictions,
 };

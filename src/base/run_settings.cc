@@ -27,6 +27,7 @@ constexpr std::array<bool RunSettings::*, kOptionCount> kSettingsOptions = {
     &RunSettings::AliveFile,     &RunSettings::EstimatesFile,
     &RunSettings::ErrorsFile,    &RunSettings::AddEstimates,
     &RunSettings::ReplaceDates,  &RunSettings::UndatedDeathMeansDead,
+    &RunSettings::Placeholders,
     &RunSettings::KeepOrphans,   &RunSettings::IgnoreRestrictions,
 };
 

@@ -65,6 +65,7 @@ struct RunSettings {
   bool ErrorsFile = DefaultOf(Option::kErrorsFile);
   bool ReplaceDates = DefaultOf(Option::kReplaceDates);
   bool UndatedDeathMeansDead = DefaultOf(Option::kUndatedDeathMeansDead);
+  bool Placeholders = DefaultOf(Option::kPlaceholders);
   bool KeepOrphans = DefaultOf(Option::kKeepOrphans);
   bool IgnoreRestrictions = DefaultOf(Option::kIgnoreRestrictions);
 

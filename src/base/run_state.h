@@ -33,6 +33,7 @@ struct RunState {
   // Totals for the closing summary.
   double PersonsRead = 0;
   double PersonsRemoved = 0;
+  double PlaceholdersWritten = 0;  // living persons kept as placeholders
   double EstimatesAdded = 0;
   double FamiliesRemoved = 0;
   double InconsistenciesLogged = 0;

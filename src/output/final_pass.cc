@@ -95,7 +95,7 @@ class FinalPass {
 
 Status FinalPass::Run(GedcomLineReader* current) {
   RunState& st = ctx_.state;
-  st.PersonsRemoved = st.EstimatesAdded = st.FamiliesRemoved = 0;
+  st.PersonsRemoved = st.PlaceholdersWritten = st.EstimatesAdded = st.FamiliesRemoved = 0;
   PersonWorkRecord record;
   while (!current->UsedUp()) {
     Status s = ReadPersonWorkRecord(current, WorkRecordLayout::kWithLinks, &record);
@@ -125,15 +125,16 @@ Status FinalPass::Decide(const PersonWorkRecord& r) {
 
 void FinalPass::ExplainDecision(const PersonWorkRecord& r) {
   const std::string living_year = ExplainYear(ctx_.settings.LivingYear);
+  const char* removal =
+      ctx_.settings.Placeholders ? ", replaced by a placeholder" : ", left out of the output";
   std::string text = "Decision: ";
   if (r.ForcedLiving) {
-    text += "living (forced living), left out of the output";
+    text += std::string("living (forced living)") + removal;
   } else if (r.DeathYear >= ctx_.settings.LivingYear && r.RegardedDead) {
     text += "not living (regarded as dead, although death by " + ExplainYear(r.DeathYear) +
             " is not before " + living_year + ")";
   } else if (r.DeathYear >= ctx_.settings.LivingYear) {
-    text += "living (death by " + DeathText(r) + " is not before " + living_year +
-            "), left out of the output";
+    text += "living (death by " + DeathText(r) + " is not before " + living_year + ")" + removal;
   } else {
     text += "not living (death by " + DeathText(r) + " is before " + living_year + ")";
   }
@@ -199,15 +200,16 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
   if (alive_) {
     alive_->WriteLine(ListLineStart(r) + "," + BirthText(r) + "," + DeathText(r) + reason);
   }
+  const bool placeholder = ctx_.settings.Placeholders;
   IndOmiRecord entry;
   entry.XrefId = r.XrefId;
-  entry.IndiRecordNo = 0;
-  ctx_.state.PersonsRemoved += 1;
+  entry.IndiRecordNo = placeholder ? kPlaceholderEntry : 0;
+  (placeholder ? ctx_.state.PlaceholdersWritten : ctx_.state.PersonsRemoved) += 1;
   s = ctx_.ind_omi->AppendRecord(entry);
   if (s.ok() && ctx_.family_changes) s = NoteFamilyChanges(r);
-  // A forced person who died before the living year leaves the families as
-  // they are.
-  if (s.ok() && r.FamilyCount > 0 && r.DeathYear >= ctx_.settings.LivingYear) {
+  // A placeholder still holds its spouse slots. A forced person who died
+  // before the living year leaves the families as they are.
+  if (s.ok() && !placeholder && r.FamilyCount > 0 && r.DeathYear >= ctx_.settings.LivingYear) {
     s = ReleaseFamilies(r);
   }
   return s;

@@ -19,11 +19,12 @@ namespace tarnix {
 namespace {
 
 constexpr const char* kOwnSourceText = "Date estimate by TARNIX 4.0.";
+constexpr const char* kPlaceholderName = "1 NAME Living //";
 
 constexpr int kNoSkip = -1;
 constexpr double kNoMoreCuts = std::numeric_limits<double>::max();
 
-enum class RecordState { kCopy, kSkip, kPerson, kFamily, kEvent };
+enum class RecordState { kCopy, kSkip, kPerson, kPlaceholder, kFamily, kEvent };
 
 // Where a person with an estimate stands with respect to the record's first
 // level-1 BIRT structure.
@@ -66,7 +67,8 @@ class OutputWriter {
       : ctx_(*ctx),
         input_(*input),
         output_(*output),
-        prune_(!ctx->settings.KeepOrphans) {}
+        prune_(!ctx->settings.KeepOrphans),
+        family_details_(prune_ || ctx->settings.Placeholders) {}
 
   Status Run();
 
@@ -81,6 +83,8 @@ class OutputWriter {
   Status StartOther();
   Status StartPerson();
   Status StartFamily();
+  void StartPlaceholder();
+  Status JudgePlaceholderLine();
   void SkipRecord(bool count);
   void FinishRecord();
   Status WriteTrailer();
@@ -118,6 +122,9 @@ class OutputWriter {
   LineWriter& output_;
 
   const bool prune_;  // leave out what removed persons leave behind
+  // Leave out the events and details of families that lost a member; with
+  // placeholders also when orphans are kept, as the families stay.
+  const bool family_details_;
 
   std::string line_;
   GedcomLineTokens tokens_;  // views line_
@@ -227,6 +234,10 @@ Status OutputWriter::StartPerson() {
     SkipRecord(false);
     return Status::Ok();
   }
+  if (listing.placeholder) {
+    StartPlaceholder();
+    return Status::Ok();
+  }
   Write(line_);
   state_ = RecordState::kPerson;
   if (listing.estimate_record == 0 || !ctx_.settings.AddEstimates) return Status::Ok();
@@ -236,6 +247,30 @@ Status OutputWriter::StartPerson() {
   estimate_ = true;
   date_line_ = EstimateDateLine(record.BirthHigh, record.BirthLow);
   birth_stage_ = BirthStage::kBefore;
+  return Status::Ok();
+}
+
+// A living person kept for the tree's shape: the id, a name that tells
+// nothing, and the links to the families; no other line of the record.
+void OutputWriter::StartPlaceholder() {
+  Write("0 " + std::string(tokens_.Field(2)) + " INDI");
+  Write(kPlaceholderName);
+  state_ = RecordState::kPlaceholder;
+}
+
+Status OutputWriter::JudgePlaceholderLine() {
+  if (level_ != 1 || !(Tag("FAMC") || Tag("FAMS")) || PointerId(tokens_).empty()) {
+    return Status::Ok();
+  }
+  LeftOut verdict = LeftOut::kNo;
+  Status s = Judge(&verdict);
+  if (!s.ok()) return s;
+  if (verdict == LeftOut::kNo) {
+    // Only the level-1 link itself, never a value after its pointer.
+    Write(std::string("1 ") + std::string(tokens_.Field(2)) + " " + std::string(tokens_.Field(3)));
+  } else if (verdict == LeftOut::kPointer) {
+    ctx_.state.PointerLinesLeftOut += 1;
+  }
   return Status::Ok();
 }
 
@@ -256,7 +291,7 @@ Status OutputWriter::StartFamily() {
     SkipRecord(true);
     return Status::Ok();
   }
-  if (prune_) s = FamilyChangesOf(ctx_.family_changes, key, &family_changes_);
+  if (family_details_) s = FamilyChangesOf(ctx_.family_changes, key, &family_changes_);
   Write(line_);
   state_ = RecordState::kFamily;
   return s;
@@ -294,6 +329,7 @@ Status OutputWriter::WriteTrailer() {
 
 Status OutputWriter::JudgeLine() {
   if (state_ == RecordState::kSkip || InSkippedLines()) return Status::Ok();
+  if (state_ == RecordState::kPlaceholder) return JudgePlaceholderLine();
   LeftOut verdict = LeftOut::kNo;
   Status s = Judge(&verdict);
   if (!s.ok()) return s;
@@ -332,7 +368,7 @@ Status OutputWriter::Judge(LeftOut* verdict) {
     *verdict = LeftOut::kLine;
     return s;
   }
-  if (state_ == RecordState::kFamily && prune_) {
+  if (state_ == RecordState::kFamily && family_details_) {
     s = JudgeFamilyDetail(verdict);
     if (!s.ok() || *verdict != LeftOut::kNo) return s;
   }

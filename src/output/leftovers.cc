@@ -125,8 +125,15 @@ Status Leftovers::IsLive(const PointerLine& p, bool* live) {
 Status Leftovers::SourcePublished(const PointerLine& p, bool* published) {
   *published = true;
   switch (p.SourceKind) {
-    case kIndiRecord:
-      return IsPublished(&ctx_, p.SourceId, PointerHint::kPerson, published);
+    case kIndiRecord: {
+      Status s = IsPublished(&ctx_, p.SourceId, PointerHint::kPerson, published);
+      if (!s.ok() || !*published || !ctx_.settings.Placeholders) return s;
+      // A placeholder publishes none of its pointer lines.
+      PersonListing listing;
+      s = LookUpPerson(ctx_.ind_omi, p.SourceId, &listing);
+      *published = !listing.placeholder;
+      return s;
+    }
     case kFamRecord: {
       Status s = IsPublished(&ctx_, p.SourceId, PointerHint::kFamily, published);
       if (!s.ok() || !*published || !(p.Flags & kPointerFamilyDetail)) return s;

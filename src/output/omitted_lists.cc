@@ -1,5 +1,7 @@
 #include "output/omitted_lists.h"
 
+#include <algorithm>
+
 #include "output/final_pass.h"
 #include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
@@ -33,20 +35,24 @@ Status PrepareOmittedLists(RunContext* ctx) {
 
 namespace {
 
+// How much of a person an entry hides: nothing (an estimate), all but a
+// placeholder, or everything.
+int Hiding(double indi_record_no) {
+  if (indi_record_no > 0) return 0;
+  return indi_record_no == kPlaceholderEntry ? 1 : 2;
+}
+
 // Looks at the entries of the same id beside the one the search found, which
-// the sort has put next to it; true when one of them removes the person.
-Status RemovedByTwin(IndOmiTable* table, const XrefKey& id, RecordNumber found, bool* removed) {
-  *removed = false;
+// the sort has put next to it, for the one that hides the person most.
+Status MostHidingTwin(IndOmiTable* table, const XrefKey& id, RecordNumber found, int* hiding) {
   IndOmiRecord twin;
   for (int step : {-1, 1}) {
     for (RecordNumber n = found + step; n >= 1 && n <= table->RecordCount(); n += step) {
       Status s = table->ReadRecord(n, &twin);
       if (!s.ok()) return s;
       if (twin.XrefId != id) break;
-      if (twin.IndiRecordNo <= 0) {
-        *removed = true;
-        return Status::Ok();
-      }
+      *hiding = std::max(*hiding, Hiding(twin.IndiRecordNo));
+      if (*hiding == 2) return Status::Ok();
     }
   }
   return Status::Ok();
@@ -60,18 +66,15 @@ Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listin
   RecordNumber found = 0;
   Status s = table->FindXrefId(id, &found);
   if (!s.ok() || found == 0) return s;
-  double n = table->buffer().IndiRecordNo;
-  if (n <= 0) {
-    listing->omitted = true;
-    return Status::Ok();
-  }
+  const double n = table->buffer().IndiRecordNo;
+  int hiding = Hiding(n);
   // Two INDI records may share an id in a file whose ids do not ascend; the
-  // output cannot tell them apart, so a removal of either leaves both out.
-  bool removed = false;
-  s = RemovedByTwin(table, id, found, &removed);
+  // output cannot tell them apart, so what hides either hides both.
+  if (hiding < 2) s = MostHidingTwin(table, id, found, &hiding);
   if (!s.ok()) return s;
-  listing->omitted = removed;
-  if (!removed) listing->estimate_record = static_cast<RecordNumber>(n);
+  listing->omitted = hiding == 2;
+  listing->placeholder = hiding == 1;
+  if (hiding == 0) listing->estimate_record = static_cast<RecordNumber>(n);
   return Status::Ok();
 }
 

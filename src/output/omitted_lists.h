@@ -15,12 +15,13 @@ namespace tarnix {
 
 struct PersonListing {
   bool omitted = false;             // left out of the output as living
+  bool placeholder = false;         // living, kept as a placeholder
   RecordNumber estimate_record = 0;  // IndiTable record of an estimated birth; 0 = none
 };
 
 // BlankKey (a field that was no pointer) is on no list and costs no search.
 // An id with several entries (INDI records sharing it) is omitted when any of
-// them removes the person.
+// them removes the person, else a placeholder when any of them is one.
 Status LookUpPerson(IndOmiTable* table, const XrefKey& id, PersonListing* listing);
 Status IsFamilyOmitted(FamOmiTable* table, const XrefKey& id, bool* omitted);
 

@@ -189,5 +189,74 @@ TEST_F(LeftoversRunTest, KeptOrphansStillLoseWhatPrivacyMarksTake) {
                      "0 TRLR\n");
 }
 
+// ---- Placeholders ----
+
+// A living wife, a living couple and a living child, with everything a record
+// can tell: notes, sources, an association, a pedigree, a privacy-marked
+// family. S3 is cited by the old man too.
+const std::string kLivingFamilies =
+    kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" + kYoungWife +
+    "1 FAMS @F1@\n1 FAMC @F2@\n2 PEDI adopted\n1 FAMS @F3@ odd text\n1 FAMC @F4@\n"
+    "1 NOTE @N1@\n1 SOUR @S3@\n1 ASSO @I1@\n1 OCCU Nurse\n"
+    "0 @I3@ INDI\n1 NAME Young /Husband/\n1 SEX M\n1 BIRT\n2 DATE 1952\n1 FAMS @F3@\n"
+    "0 @I4@ INDI\n1 NAME Young /Child/\n1 BIRT\n2 DATE 1975\n1 FAMC @F3@\n1 FAMC @VOID@\n"
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1970\n1 NCHI 0\n1 _UID u1\n"
+    "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 NCHI 1\n1 MARR\n2 DATE 1940\n"
+    "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n1 MARR\n2 PLAC Boston\n"
+    "0 @F4@ FAM\n1 RESN privacy\n"
+    "0 @N1@ NOTE The wife's phone\n"
+    "0 @S3@ SOUR\n1 TITL Census\n";
+
+// The stubs of the three living persons, in input order.
+const std::string kStubs =
+    "0 @I2@ INDI\n1 NAME Living //\n1 FAMS @F1@\n1 FAMC @F2@\n1 FAMS @F3@\n"
+    "0 @I3@ INDI\n1 NAME Living //\n1 FAMS @F3@\n"
+    "0 @I4@ INDI\n1 NAME Living //\n1 FAMC @F3@\n";
+
+TEST_F(LeftoversRunTest, PlaceholdersKeepTheShapeAndTellNothing) {
+  request_.options.placeholders = true;
+  std::string out = Run(kLivingFamilies);
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" +
+                     kStubs +
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _UID u1\n"
+                     "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1940\n"
+                     "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n"
+                     "0 @S3@ SOUR\n1 TITL Census\n0 TRLR\n");
+  EXPECT_EQ(result_.state.PlaceholdersWritten, 3);
+  EXPECT_EQ(result_.state.PersonsRemoved, 0);
+  EXPECT_EQ(result_.state.FamiliesRemoved, 0);
+  EXPECT_EQ(result_.state.RecordsLeftOut, 2);  // F4 (private), N1
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt"),
+            "@I2@ Young /Wife/,F,1950,2050\r\n@I3@ Young /Husband/,M,1952,2052\r\n"
+            "@I4@ Young /Child/,U,1975,2075\r\n");
+}
+
+// Kept orphans keep the notes and sources only placeholders used, but the
+// families of placeholders still tell nothing about them.
+TEST_F(LeftoversRunTest, PlaceholdersWithKeptOrphansStillHideTheirFamilies) {
+  request_.options.placeholders = true;
+  request_.options.keep_orphans = true;
+  std::string out = Run(kLivingFamilies);
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" +
+                     kStubs +
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _UID u1\n"
+                     "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1940\n"
+                     "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n"
+                     "0 @N1@ NOTE The wife's phone\n0 @S3@ SOUR\n1 TITL Census\n0 TRLR\n");
+}
+
+// Without the option the same tree loses the living persons and the family
+// of the living couple.
+TEST_F(LeftoversRunTest, WithoutPlaceholdersLivingPersonsAreRemoved) {
+  std::string out = Run(kLivingFamilies);
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n" +
+                     "0 @F1@ FAM\n1 HUSB @I1@\n1 _UID u1\n"
+                     "0 @F2@ FAM\n1 HUSB @I1@\n1 MARR\n2 DATE 1940\n"
+                     "0 @S3@ SOUR\n1 TITL Census\n0 TRLR\n");
+  EXPECT_EQ(result_.state.PersonsRemoved, 3);
+  EXPECT_EQ(result_.state.PlaceholdersWritten, 0);
+  EXPECT_EQ(result_.state.FamiliesRemoved, 1);  // F3
+}
+
 }  // namespace
 }  // namespace tarnix

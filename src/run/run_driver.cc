@@ -295,7 +295,8 @@ Status RunDriver::RunFinal() {
   if (!s.ok()) return s;
   ctx_.ind_omi = ind_omi_.get();
   ctx_.fam_omi = fam_omi_.get();
-  if (!settings_->KeepOrphans) {
+  // Placeholders keep their families, which must still not tell about them.
+  if (!settings_->KeepOrphans || settings_->Placeholders) {
     family_changes_ = std::make_unique<FamilyChangeTable>();
     s = family_changes_->Create(fs_, settings_->ScratchPath(kFamilyChangeTableName));
     if (!s.ok()) return s;

@@ -10,7 +10,7 @@ std::string Count(double x) { return std::to_string(static_cast<long long>(std::
 }  // namespace
 
 std::vector<SummaryLine> SummaryCounts(const RunState& st) {
-  return {
+  std::vector<SummaryLine> lines = {
       {"Persons read:", Count(st.PersonsRead)},
       {"Persons removed as living:", Count(st.PersonsRemoved)},
       {"Estimated birth dates added:", Count(st.EstimatesAdded)},
@@ -21,6 +21,11 @@ std::vector<SummaryLine> SummaryCounts(const RunState& st) {
       {"Inconsistencies logged:", Count(st.InconsistenciesLogged)},
       {"Estimation passes run:", std::to_string(st.EstimationPasses)},
   };
+  if (st.PlaceholdersWritten > 0) {
+    lines.insert(lines.begin() + 2,
+                 {"Persons kept as placeholders:", Count(st.PlaceholdersWritten)});
+  }
+  return lines;
 }
 
 std::vector<SummaryFile> SummaryFiles(const RunSettings& s) {

@@ -182,6 +182,7 @@ class WholeRunTest : public ::testing::Test {
     request.options.review_estimates_requested = false;
     request.forced_living = std::move(forced_living);
     request.options.undated_death_means_dead = undated_death_means_dead_;
+    request.options.placeholders = placeholders_;
     request.options.keep_orphans = plain_rules;
     request.options.ignore_restrictions = plain_rules;
     ui_ = std::make_unique<ScriptedUi>();
@@ -204,6 +205,7 @@ class WholeRunTest : public ::testing::Test {
 
   fs::path dir_;
   bool undated_death_means_dead_ = false;
+  bool placeholders_ = false;
   RunSettings settings_;
   std::unique_ptr<ScriptedUi> ui_;
 };
@@ -625,6 +627,47 @@ TEST_F(WholeRunTest, WithUndatedDeathsMeaningDeadNoOneWithADeathRecordIsLiving) 
       if (last_field == "RESN") continue;
       EXPECT_FALSE(with_death.count(id)) << id << " has a death record but is listed as living";
     }
+    fs::remove(dir_ / "out.ged");
+  }
+}
+
+// With placeholders every person of every corpus file keeps its record, and a
+// living person's record tells nothing but its id and its family links.
+TEST_F(WholeRunTest, PlaceholdersKeepEveryPersonAndTellNothingOfTheLiving) {
+  std::vector<CorpusFile> files = CorpusFiles();
+  if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
+  placeholders_ = true;
+  for (const CorpusFile& file : files) {
+    if (!file.failure.empty()) continue;
+    SCOPED_TRACE(file.path);
+    StartResult result = Run(file.path);
+    ASSERT_EQ(result.end, RunEnd::kDone);
+    std::vector<Record> in = SplitRecords(InputLines(file.path));
+    std::vector<Record> out = SplitRecords(OutputLines(Out("out.ged")));
+    std::map<std::string, std::string> living = ListedIds(Out(kAliveFileName));
+    EXPECT_EQ(static_cast<double>(living.size()), result.state.PlaceholdersWritten);
+    std::set<std::string> in_persons, out_persons;
+    for (const Record& r : in) {
+      if (r.type == "INDI") in_persons.insert(r.id);
+    }
+    for (const Record& r : out) {
+      if (r.type != "INDI") continue;
+      out_persons.insert(r.id);
+      if (!living.count(r.id)) continue;
+      ASSERT_GE(r.lines.size(), 2u);
+      GedcomLineTokens start = SplitGedcomLine(r.lines[0]);
+      EXPECT_TRUE(start.Count == 3 && start.Field(1) == "0" && start.Field(3) == "INDI")
+          << r.lines[0];
+      EXPECT_EQ(r.lines[1], "1 NAME Living //");
+      for (size_t i = 2; i < r.lines.size(); ++i) {
+        GedcomLineTokens t = SplitGedcomLine(r.lines[i]);
+        EXPECT_TRUE(t.Count == 3 && LevelOf(t) == 1 &&
+                    (EqualsUpper(t.Field(2), "FAMC") || EqualsUpper(t.Field(2), "FAMS")))
+            << r.id << ": " << r.lines[i];
+      }
+    }
+    EXPECT_EQ(in_persons, out_persons);
+    ExpectNothingLeftBehind(in, out, living);
     fs::remove(dir_ / "out.ged");
   }
 }

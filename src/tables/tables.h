@@ -58,11 +58,15 @@ struct FamRecord {
   static FamRecord Decode(const char* in);
 };
 
+inline constexpr double kPlaceholderEntry = -1;
+
 // 28 bytes on disk.
 struct IndOmiRecord {
   static constexpr size_t kEncodedLength = 28;
   XrefKey XrefId = kBlankKey;
-  double IndiRecordNo = 0;  // 0 = leave out; > 0 = IndiTable record with the estimate
+  // 0 = leave out; kPlaceholderEntry = keep as a placeholder; > 0 = IndiTable
+  // record with the estimate.
+  double IndiRecordNo = 0;
   void EncodeTo(char* out) const;
   static IndOmiRecord Decode(const char* in);
 };

@@ -241,6 +241,26 @@ TEST_F(ConsoleTest, RegardingPersonsAsDead) {
   }
 }
 
+// --placeholder keeps a living person as a stub and says so in the summary.
+TEST_F(ConsoleTest, PlaceholdersReplaceLivingPersons) {
+  Write("in.ged",
+        "0 HEAD\n0 @I1@ INDI\n1 NAME Old /Man/\n1 DEAT\n2 DATE 1900\n1 FAMS @F1@\n"
+        "0 @I2@ INDI\n1 NAME Young /Son/\n1 BIRT\n2 DATE 1990\n1 FAMC @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n0 TRLR\n");
+  Result r = Tarnix("--batch --no-estimates --living-year 2026 --current-year 2026 "
+                    "--placeholder in.ged out.ged");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Read("out.ged"),
+            "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME Old /Man/\r\n1 DEAT\r\n2 DATE 1900\r\n"
+            "1 FAMS @F1@\r\n0 @I2@ INDI\r\n1 NAME Living //\r\n1 FAMC @F1@\r\n"
+            "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I2@\r\n0 TRLR\r\n");
+  EXPECT_NE(r.out.find("Persons removed as living:     0\n"
+                       "Persons kept as placeholders:  1\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(Tarnix("--help").out.find("--placeholder"), std::string::npos);
+}
+
 // --explain traces one person and writes nothing at all.
 TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
   std::string example = std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged";

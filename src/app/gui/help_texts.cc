@@ -63,6 +63,10 @@ const std::map<QString, const char*>& Texts() {
       {"chkUndatedDeathMeansDead",
        "Regard a person whose record holds a death, burial or cremation as dead, even when it "
        "has no usable date (1 DEAT Y). Persons always regarded as living stay living."},
+      {"chkPlaceholders",
+       "Keep the tree's shape: instead of being removed, a living person keeps an empty record "
+       "with its id, the name \"Living\" and its links to its families, and nothing else. Their "
+       "families stay, without the events and notes that would tell about them."},
       {"chkKeepOrphans",
        "Publish what removed persons leave behind: the events of a family that lost a spouse, "
        "notes and sources that only removed persons used, and links to them. By default they are "

@@ -44,7 +44,7 @@ constexpr Option kWindowOptionOrder[] = {
     Option::kHaltAndWarn,   Option::kErrorsFile,    Option::kReviewLivingRequested,
     Option::kAliveFile,     Option::kAddEstimates,  Option::kReviewEstimatesRequested,
     Option::kEstimatesFile, Option::kReplaceDates,  Option::kUndatedDeathMeansDead,
-    Option::kKeepOrphans,   Option::kIgnoreRestrictions,
+    Option::kPlaceholders,  Option::kKeepOrphans,   Option::kIgnoreRestrictions,
 };
 
 // A label for a path: a long path is shortened in the middle on screen (the

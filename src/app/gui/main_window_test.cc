@@ -70,6 +70,8 @@ class MainWindowTest : public GuiTestCase {
     row("chkReplaceDates", "&Replace existing birth date ranges with TARNIX's estimates.");
     row("chkUndatedDeathMeansDead",
         "Regard persons with an &undated death, burial or cremation record as dead.");
+    row("chkPlaceholders",
+        "Keep li&ving persons as placeholders named \"Living\" instead of removing them.");
     row("chkKeepOrphans",
         "&Keep events, notes, sources and links that only removed persons used.");
     row("chkIgnoreRestrictions", "I&gnore RESN privacy marks (publish records marked private).");
@@ -98,6 +100,7 @@ class MainWindowTest : public GuiTestCase {
     }
     QVERIFY(!Box("chkReplaceDates")->isChecked());
     QVERIFY(!Box("chkUndatedDeathMeansDead")->isChecked());
+    QVERIFY(!Box("chkPlaceholders")->isChecked());
     QVERIFY(!Box("chkKeepOrphans")->isChecked());
     QVERIFY(!Box("chkIgnoreRestrictions")->isChecked());
     auto* bar = Find<QProgressBar>(window_.get(), "prbProgress");
