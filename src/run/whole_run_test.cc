@@ -601,7 +601,8 @@ TEST_F(WholeRunTest, AnIdSharedByALivingPersonPublishesNoRecordOfIt) {
 }
 
 // With every death record meaning dead, no person of any corpus file who has
-// a DEAT, BURI or CREM record is listed as living.
+// a DEAT, BURI or CREM record is listed as living, and the output still points
+// only to what it holds.
 TEST_F(WholeRunTest, WithUndatedDeathsMeaningDeadNoOneWithADeathRecordIsLiving) {
   std::vector<CorpusFile> files = CorpusFiles();
   if (files.size() < 2) GTEST_SKIP() << "no corpus at " << TARNIX_CORPUS_DIR;
@@ -612,7 +613,10 @@ TEST_F(WholeRunTest, WithUndatedDeathsMeaningDeadNoOneWithADeathRecordIsLiving) 
     StartResult result = Run(file.path);
     ASSERT_EQ(result.end, RunEnd::kDone);
     std::set<std::string> with_death;
-    for (const Record& r : SplitRecords(InputLines(file.path))) {
+    const std::vector<Record> in = SplitRecords(InputLines(file.path));
+    ExpectNothingLeftBehind(in, SplitRecords(OutputLines(Out("out.ged"))),
+                            ListedIds(Out(kAliveFileName)));
+    for (const Record& r : in) {
       if (r.type != "INDI") continue;
       for (const std::string& line : r.lines) {
         GedcomLineTokens t = SplitGedcomLine(line);
