@@ -29,6 +29,18 @@ enum Subject : int {
 
 const RunSettings& Settings(const PersonTurn& turn) { return turn.ctx->settings; }
 
+// The names of the terms --explain tells.
+constexpr const char* kMinParentAge = "min. marriage age";
+constexpr const char* kMaxParentAge = "max. age at a child's birth";
+constexpr const char* kAfterCushion = "years added to an \"after\" date";
+constexpr const char* kEarlierChildren = "birth spacing of earlier children";
+constexpr const char* kLaterChildren = "birth spacing of later children";
+constexpr const char* kOlderSiblings = "birth spacing of older siblings";
+constexpr const char* kYoungerSiblings = "birth spacing of younger siblings";
+constexpr const char* kSpacing = "birth spacing";
+constexpr const char* kPosthumous = "born up to a year after the death";
+constexpr const char* kChildBearingSpan = "child-bearing span";
+
 Status ReadRelative(PersonTurn* turn, RecordNumber n, IndiRecord* out) {
   if (n < 1 || n > turn->ctx->indi->RecordCount()) {
     return Status::IoError("Person work file names a record that IndiTable does not hold.");
@@ -74,16 +86,29 @@ void ApplyOwnDeathBound(PersonTurn* turn) {
   const PersonWorkRecord& p = *turn->person;
   const ParentAgeProfile& a = turn->profile;
   RangeEstimate& r = turn->range;
-  if (r.Upper > a.FamilyBirthLimit) r.Upper = a.FamilyBirthLimit;
+  if (r.Upper > a.FamilyBirthLimit) {
+    r.Upper = a.FamilyBirthLimit;
+    if (turn->traced) {
+      ExplainOwnBound(turn, r.Upper, "current year", Settings(*turn).CurrentYear,
+                      {{kMinParentAge, -(Settings(*turn).CurrentYear - a.FamilyBirthLimit)}});
+    }
+  }
   int total = p.Links.TotalChildCount;
-  double y = total < 1 ? double{p.DeathYear} - a.OwnMinParentAge
-                       : double{p.DeathYear} - (total - 1) * double{Settings(*turn).BirthSpacing} -
-                             a.OwnMinParentAge + a.OwnPosthumousYears;
-  float bound = Single(y + Cushion(*turn, p.DeathAfter));
+  double spacing = total < 1 ? 0 : (total - 1) * double{Settings(*turn).BirthSpacing};
+  double posthumous = total < 1 ? 0 : a.OwnPosthumousYears;
+  double cushion = Cushion(*turn, p.DeathAfter);
+  float bound = Single(double{p.DeathYear} - spacing - a.OwnMinParentAge + posthumous + cushion);
   if (p.BirthLow > bound) {
     r.Conflict = true;
   } else if (bound < r.Upper) {
     r.Upper = bound;
+    if (turn->traced) {
+      ExplainOwnBound(turn, bound, "own death", p.DeathYear,
+                      {{kMinParentAge, -a.OwnMinParentAge},
+                       {"birth spacing of the children", -spacing},
+                       {kPosthumous, posthumous},
+                       {kAfterCushion, cushion}});
+    }
   }
 }
 
@@ -100,17 +125,24 @@ Status ApplyMarriageBounds(PersonTurn* turn, int slot, int earlier_children) {
       }
     } else {
       ApplyLowerBound(turn, Single(marriage - Settings(*turn).MaxDieAge), kMarriage,
-                      p.FamilyIds[slot], f.MarrYear);
+                      p.FamilyIds[slot], f.MarrYear,
+                      {{"max. age at death", -Settings(*turn).MaxDieAge}});
     }
   }
   double x = marriage - turn->profile.OwnMinParentAge;
   int subject = kMarriage;
+  double spacing = 0;
   if (earlier_children >= 1) {
-    x -= (earlier_children - 1) * double{Settings(*turn).BirthSpacing};
+    spacing = (earlier_children - 1) * double{Settings(*turn).BirthSpacing};
+    x -= spacing;
     subject = kLaterMarriage;
   }
-  return ApplyUpperBound(turn, Single(x + Cushion(*turn, f.MarrAfter)), subject,
-                         p.FamilyIds[slot], f.MarrYear, f.MarrAfter);
+  double cushion = Cushion(*turn, f.MarrAfter);
+  return ApplyUpperBound(turn, Single(x + cushion), subject, p.FamilyIds[slot], f.MarrYear,
+                         f.MarrAfter,
+                         {{kMinParentAge, -turn->profile.OwnMinParentAge},
+                          {kEarlierChildren, -spacing},
+                          {kAfterCushion, cushion}});
 }
 
 Status ApplySpouseBounds(PersonTurn* turn, int slot, int earlier_children, float marriage,
@@ -132,13 +164,20 @@ Status ApplySpouseBounds(PersonTurn* turn, int slot, int earlier_children, float
 
   double x = double{spouse.DeathYear} - a.OwnMinParentAge;
   int subject = kSpouseDeath;
+  double spacing = 0, posthumous = 0;
   if (earlier_children >= 1) {
-    x = x - (earlier_children - 1) * double{Settings(*turn).BirthSpacing} +
-        a.SpousePosthumousYears;
+    spacing = (earlier_children - 1) * double{Settings(*turn).BirthSpacing};
+    posthumous = a.SpousePosthumousYears;
+    x = x - spacing + posthumous;
     subject = kLaterSpouseDeath;
   }
-  s = ApplyUpperBound(turn, Single(x + Cushion(*turn, spouse.DeathAfter)), subject,
-                      spouse.XrefId, spouse.DeathYear, spouse.DeathAfter);
+  double cushion = Cushion(*turn, spouse.DeathAfter);
+  s = ApplyUpperBound(turn, Single(x + cushion), subject, spouse.XrefId, spouse.DeathYear,
+                      spouse.DeathAfter,
+                      {{kMinParentAge, -a.OwnMinParentAge},
+                       {kEarlierChildren, -spacing},
+                       {kPosthumous, posthumous},
+                       {kAfterCushion, cushion}});
   if (!s.ok()) return s;
 
   if (AfterOwnDeath(*turn, Single(double{spouse.BirthLow} + a.SpouseMinParentAge))) {
@@ -150,12 +189,15 @@ Status ApplySpouseBounds(PersonTurn* turn, int slot, int earlier_children, float
   } else {
     double older_by = double{turn->limits->SpouseAgeSpread} - f.SpouseMaxOlder;
     ApplyLowerBound(turn, Single(double{spouse.BirthLow} - older_by), kSpouseBirth, spouse.XrefId,
-                    spouse.BirthLow);
+                    spouse.BirthLow, {{"max. years older than the spouse", -older_by}});
   }
 
-  x = double{spouse.BirthHigh} + f.SpouseMaxOlder + Cushion(*turn, spouse.BirthAfter);
+  double cushion_birth = Cushion(*turn, spouse.BirthAfter);
+  x = double{spouse.BirthHigh} + f.SpouseMaxOlder + cushion_birth;
   return ApplyUpperBound(turn, Single(x), kSpouseBirth, spouse.XrefId, spouse.BirthHigh,
-                         spouse.BirthAfter);
+                         spouse.BirthAfter,
+                         {{"max. years younger than the spouse", f.SpouseMaxOlder},
+                          {kAfterCushion, cushion_birth}});
 }
 
 Status ApplyFamilyLoop(PersonTurn* turn, SlotSpouses* spouses) {
@@ -187,14 +229,18 @@ Status ApplyOrderedChildBounds(PersonTurn* turn, const IndiRecord& child, int j,
   const ParentAgeProfile& a = turn->profile;
   double spacing = Settings(*turn).BirthSpacing;
   int total = turn->person->Links.TotalChildCount;
-  ApplyLowerBound(turn,
-                  Single(double{child.BirthLow} - a.OwnMaxParentAge +
-                         spacing * (total - earlier_children - j)),
-                  kChildBirth, child.XrefId, child.BirthLow);
-  double x = double{child.BirthHigh} - a.OwnMinParentAge - spacing * (j + earlier_children - 1) +
-             Cushion(*turn, child.BirthAfter);
+  double later = spacing * (total - earlier_children - j);
+  ApplyLowerBound(turn, Single(double{child.BirthLow} - a.OwnMaxParentAge + later), kChildBirth,
+                  child.XrefId, child.BirthLow,
+                  {{kMaxParentAge, -a.OwnMaxParentAge}, {kLaterChildren, later}});
+  double earlier = spacing * (j + earlier_children - 1);
+  double cushion = Cushion(*turn, child.BirthAfter);
+  double x = double{child.BirthHigh} - a.OwnMinParentAge - earlier + cushion;
   return ApplyUpperBound(turn, Single(x), kChildBirth, child.XrefId, child.BirthHigh,
-                         child.BirthAfter);
+                         child.BirthAfter,
+                         {{kMinParentAge, -a.OwnMinParentAge},
+                          {kEarlierChildren, -earlier},
+                          {kAfterCushion, cushion}});
 }
 
 Status ReportChild(PersonTurn* turn, EventKind kind, const IndiRecord& child,
@@ -218,13 +264,17 @@ Status ApplyUnorderedChildBounds(PersonTurn* turn, const IndiRecord& child, int 
     // Only the children of later families need to come after this one.
     int later = p.Links.TotalChildCount - earlier_children - p.Links.Families[slot].ChildCount;
     ApplyLowerBound(turn, Single(double{child.BirthLow} - a.OwnMaxParentAge + spacing * later),
-                    kChildBirth, child.XrefId, child.BirthLow);
+                    kChildBirth, child.XrefId, child.BirthLow,
+                    {{kMaxParentAge, -a.OwnMaxParentAge}, {kLaterChildren, spacing * later}});
   }
   if (!s.ok()) return s;
-  double x = double{child.BirthHigh} - a.OwnMinParentAge - spacing * earlier_children +
-             Cushion(*turn, child.BirthAfter);
+  double cushion = Cushion(*turn, child.BirthAfter);
+  double x = double{child.BirthHigh} - a.OwnMinParentAge - spacing * earlier_children + cushion;
   return ApplyUpperBound(turn, Single(x), kChildBirth, child.XrefId, child.BirthHigh,
-                         child.BirthAfter);
+                         child.BirthAfter,
+                         {{kMinParentAge, -a.OwnMinParentAge},
+                          {kEarlierChildren, -spacing * earlier_children},
+                          {kAfterCushion, cushion}});
 }
 
 Status ApplyChildBounds(PersonTurn* turn, const SlotSpouses& spouses) {
@@ -260,7 +310,7 @@ Status ApplyParentsMarriageBounds(PersonTurn* turn, bool ordered, const Allowanc
   if (f.ParentMarrBefore == 0) {
     if (ordered) {
       ApplyLowerBound(turn, Single(double{f.ParentMarrYear} + allow.older), kParentsMarriage,
-                      p.ParentFamilyId, f.ParentMarrYear);
+                      p.ParentFamilyId, f.ParentMarrYear, {{kOlderSiblings, allow.older}});
     } else if (AfterOwnDeath(*turn, f.ParentMarrYear)) {
       if (turn->first_pass) {
         Status s = Report(turn, EventKind::kParentsMarriedAfterDeath,
@@ -272,23 +322,30 @@ Status ApplyParentsMarriageBounds(PersonTurn* turn, bool ordered, const Allowanc
                       f.ParentMarrYear);
     }
   }
-  double x = double{f.ParentMarrYear} + span - allow.younger + Cushion(*turn, f.ParentMarrAfter);
+  double cushion = Cushion(*turn, f.ParentMarrAfter);
+  double x = double{f.ParentMarrYear} + span - allow.younger + cushion;
   return ApplyUpperBound(turn, Single(x), kParentsMarriage, p.ParentFamilyId, f.ParentMarrYear,
-                         f.ParentMarrAfter);
+                         f.ParentMarrAfter,
+                         {{kChildBearingSpan, span},
+                          {kYoungerSiblings, -allow.younger},
+                          {kAfterCushion, cushion}});
 }
 
 // The lower bound of a parent's birth plus the minimum parent age, or the
 // report of an event that cannot be true (unordered rules).
 Status ApplyParentBirthLowerBound(PersonTurn* turn, bool ordered, const Allowances& allow,
                                   const IndiRecord& parent, float min_age, EventKind kind) {
+  const int subject = kind == EventKind::kFatherTooYoung ? kFatherBirth : kMotherBirth;
   if (ordered) {
-    ApplyLowerBound(turn, Single(double{parent.BirthLow} + min_age + allow.older), 0,
-                    parent.XrefId, parent.BirthLow);
+    ApplyLowerBound(turn, Single(double{parent.BirthLow} + min_age + allow.older), subject,
+                    parent.XrefId, parent.BirthLow,
+                    {{kMinParentAge, min_age}, {kOlderSiblings, allow.older}});
     return Status::Ok();
   }
   float earliest = Single(double{parent.BirthLow} + min_age);
   if (!AfterOwnDeath(*turn, earliest)) {
-    ApplyLowerBound(turn, earliest, 0, parent.XrefId, parent.BirthLow);
+    ApplyLowerBound(turn, earliest, subject, parent.XrefId, parent.BirthLow,
+                    {{kMinParentAge, min_age}});
     return Status::Ok();
   }
   if (!turn->first_pass) return Status::Ok();
@@ -300,18 +357,23 @@ Status ApplyFatherBounds(PersonTurn* turn, bool ordered, const Allowances& allow
   Status s = ReadRelative(turn, turn->person->Links.Parent.FatherRecordNo, &father);
   if (!s.ok()) return s;
   // A father may die up to a year before the birth.
-  double x = double{father.DeathYear} + 1 - allow.younger + Cushion(*turn, father.DeathAfter);
+  double cushion = Cushion(*turn, father.DeathAfter);
+  double x = double{father.DeathYear} + 1 - allow.younger + cushion;
   s = ApplyUpperBound(turn, Single(x), kFatherDeath, father.XrefId, father.DeathYear,
-                      father.DeathAfter);
+                      father.DeathAfter,
+                      {{kPosthumous, 1}, {kYoungerSiblings, -allow.younger}, {kAfterCushion, cushion}});
   if (s.ok()) {
     s = ApplyParentBirthLowerBound(turn, ordered, allow, father, Settings(*turn).MinMMarAge,
                                    EventKind::kFatherTooYoung);
   }
   if (!s.ok()) return s;
-  x = double{father.BirthHigh} + turn->limits->MaxFatherAge - allow.younger +
-      Cushion(*turn, father.BirthAfter);
+  cushion = Cushion(*turn, father.BirthAfter);
+  x = double{father.BirthHigh} + turn->limits->MaxFatherAge - allow.younger + cushion;
   return ApplyUpperBound(turn, Single(x), kFatherBirth, father.XrefId, father.BirthHigh,
-                         father.BirthAfter);
+                         father.BirthAfter,
+                         {{"max. age of a father", turn->limits->MaxFatherAge},
+                          {kYoungerSiblings, -allow.younger},
+                          {kAfterCushion, cushion}});
 }
 
 Status ApplyMotherBounds(PersonTurn* turn, bool ordered, const Allowances& allow) {
@@ -322,14 +384,20 @@ Status ApplyMotherBounds(PersonTurn* turn, bool ordered, const Allowances& allow
                                    EventKind::kMotherTooYoung);
   }
   if (!s.ok()) return s;
-  double x = double{mother.BirthHigh} + Settings(*turn).MaxChildBearingAge - allow.younger +
-             Cushion(*turn, mother.BirthAfter);
+  const double max_age = Settings(*turn).MaxChildBearingAge;
+  double cushion = Cushion(*turn, mother.BirthAfter);
+  double x = double{mother.BirthHigh} + max_age - allow.younger + cushion;
   s = ApplyUpperBound(turn, Single(x), kMotherBirth, mother.XrefId, mother.BirthHigh,
-                      mother.BirthAfter);
+                      mother.BirthAfter,
+                      {{"max. child-bearing age", max_age},
+                       {kYoungerSiblings, -allow.younger},
+                       {kAfterCushion, cushion}});
   if (!s.ok()) return s;
-  x = double{mother.DeathYear} - allow.younger + Cushion(*turn, mother.DeathAfter);
+  cushion = Cushion(*turn, mother.DeathAfter);
+  x = double{mother.DeathYear} - allow.younger + cushion;
   return ApplyUpperBound(turn, Single(x), kMotherDeath, mother.XrefId, mother.DeathYear,
-                         mother.DeathAfter);
+                         mother.DeathAfter,
+                         {{kYoungerSiblings, -allow.younger}, {kAfterCushion, cushion}});
 }
 
 Status ApplyOrderedSiblingBounds(PersonTurn* turn, const IndiRecord& sib, int k,
@@ -338,36 +406,43 @@ Status ApplyOrderedSiblingBounds(PersonTurn* turn, const IndiRecord& sib, int k,
   double spacing = Settings(*turn).BirthSpacing;
   double span = turn->limits->ChildBearingSpan;
   int position = f.BirthPosition;
-  double x;
+  double cushion = Cushion(*turn, sib.BirthAfter);
   if (k < position) {
     ApplyLowerBound(turn, Single(double{sib.BirthLow} + spacing * (position - k)), kSiblingBirth,
-                    sib.XrefId, sib.BirthLow);
-    x = double{sib.BirthHigh} - spacing * k - allow.younger + span;
-  } else {
-    ApplyLowerBound(turn,
-                    Single(double{sib.BirthLow} - span + allow.older +
-                           spacing * (f.SiblingCount - k)),
-                    kSiblingBirth, sib.XrefId, sib.BirthLow);
-    x = double{sib.BirthHigh} - spacing * (k - position);
+                    sib.XrefId, sib.BirthLow, {{kSpacing, spacing * (position - k)}});
+    double x = double{sib.BirthHigh} - spacing * k - allow.younger + span;
+    return ApplyUpperBound(turn, Single(x + cushion), kSiblingBirth, sib.XrefId, sib.BirthHigh,
+                           sib.BirthAfter,
+                           {{kSpacing, -spacing * k},
+                            {kYoungerSiblings, -allow.younger},
+                            {kChildBearingSpan, span},
+                            {kAfterCushion, cushion}});
   }
-  x += Cushion(*turn, sib.BirthAfter);
-  return ApplyUpperBound(turn, Single(x), kSiblingBirth, sib.XrefId, sib.BirthHigh,
-                         sib.BirthAfter);
+  double later = spacing * (f.SiblingCount - k);
+  ApplyLowerBound(turn, Single(double{sib.BirthLow} - span + allow.older + later), kSiblingBirth,
+                  sib.XrefId, sib.BirthLow,
+                  {{kChildBearingSpan, -span}, {kOlderSiblings, allow.older}, {kSpacing, later}});
+  double x = double{sib.BirthHigh} - spacing * (k - position);
+  return ApplyUpperBound(turn, Single(x + cushion), kSiblingBirth, sib.XrefId, sib.BirthHigh,
+                         sib.BirthAfter,
+                         {{kSpacing, -spacing * (k - position)}, {kAfterCushion, cushion}});
 }
 
 Status ApplyUnorderedSiblingBounds(PersonTurn* turn, const IndiRecord& sib) {
   double span = turn->limits->ChildBearingSpan;
   float earliest = Single(double{sib.BirthLow} - span);
   if (!AfterOwnDeath(*turn, earliest)) {
-    ApplyLowerBound(turn, earliest, kSiblingBirth, sib.XrefId, sib.BirthLow);
+    ApplyLowerBound(turn, earliest, kSiblingBirth, sib.XrefId, sib.BirthLow,
+                    {{kChildBearingSpan, -span}});
   } else if (turn->first_pass) {
     Status s = Report(turn, EventKind::kSiblingTooLate,
                       Values(kBlankKey, 0, sib.XrefId, sib.BirthLow));
     if (!s.ok()) return s;
   }
-  double x = double{sib.BirthHigh} + span + Cushion(*turn, sib.BirthAfter);
+  double cushion = Cushion(*turn, sib.BirthAfter);
+  double x = double{sib.BirthHigh} + span + cushion;
   return ApplyUpperBound(turn, Single(x), kSiblingBirth, sib.XrefId, sib.BirthHigh,
-                         sib.BirthAfter);
+                         sib.BirthAfter, {{kChildBearingSpan, span}, {kAfterCushion, cushion}});
 }
 
 Status ApplySiblingBounds(PersonTurn* turn, bool ordered, const Allowances& allow) {

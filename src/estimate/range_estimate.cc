@@ -87,12 +87,30 @@ void StartTurn(PersonTurn* turn) {
 
 namespace {
 
-// "BirthLow 1801: Child @I7@ has birth date 1901", or "... from the limits
-// of the settings" for a bound that no relative set.
+// ", so 1901 - 50 (max. age at a child's birth)": how x came from the year.
+void AppendTerms(float year, BoundTerms terms, std::string* text) {
+  std::string sum;
+  for (const BoundTerm& t : terms) {
+    if (t.amount == 0) continue;
+    sum.append(t.amount < 0 ? " - " : " + ")
+        .append(ExplainYear(static_cast<float>(t.amount < 0 ? -t.amount : t.amount)))
+        .append(" (")
+        .append(t.name)
+        .append(")");
+  }
+  if (!sum.empty()) text->append(", so ").append(ExplainYear(year)).append(sum);
+}
+
+std::string BoundStart(const PersonTurn& turn, const char* end, float value) {
+  return "Pass " + std::to_string(turn.ctx->state.PassNumber) + ": " + end + " " +
+         ExplainYear(value);
+}
+
+// "BirthLow 1851: Child @I7@ has birth date 1901, so 1901 - 50 (...)", or
+// "... from the age limits of the settings" for a bound that no relative set.
 void ExplainBound(PersonTurn* turn, const char* end, float value, int subject,
-                  const XrefKey& other, float other_year) {
-  std::string text = "Pass " + std::to_string(turn->ctx->state.PassNumber) + ": " + end + " " +
-                     ExplainYear(value);
+                  const XrefKey& other, float other_year, BoundTerms terms) {
+  std::string text = BoundStart(*turn, end, value);
   if (subject >= 1 && subject <= kReportSubjectCount) {
     text.append(": ").append(ReportSubject(subject)).append("@").append(KeyId(other)).append("@");
     text.append(ReportPredicate(subject)).append(ExplainYear(other_year));
@@ -102,13 +120,14 @@ void ExplainBound(PersonTurn* turn, const char* end, float value, int subject,
   } else {
     text += ": from the age limits of the settings";
   }
+  AppendTerms(other_year, terms, &text);
   Explain(&turn->ctx->state, text);
 }
 
 }  // namespace
 
 Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
-                       float other_year, int16_t other_after) {
+                       float other_year, int16_t other_after, BoundTerms terms) {
   const PersonWorkRecord& p = *turn->person;
   RangeEstimate& r = turn->range;
   if (p.BirthFloor > x) {
@@ -122,20 +141,27 @@ Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& ot
     r.Conflict = true;
   } else if (x < r.Upper) {
     r.Upper = x;
-    if (turn->traced) ExplainBound(turn, "BirthHigh", x, subject, other, other_year);
+    if (turn->traced) ExplainBound(turn, "BirthHigh", x, subject, other, other_year, terms);
   }
   return Status::Ok();
 }
 
 void ApplyLowerBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
-                     float other_year) {
+                     float other_year, BoundTerms terms) {
   RangeEstimate& r = turn->range;
   if (x > r.UpperStart) {
     r.Conflict = true;
   } else if (x > r.Lower) {
     r.Lower = x;
-    if (turn->traced) ExplainBound(turn, "BirthLow", x, subject, other, other_year);
+    if (turn->traced) ExplainBound(turn, "BirthLow", x, subject, other, other_year, terms);
   }
+}
+
+void ExplainOwnBound(PersonTurn* turn, float x, const char* origin, float year,
+                     BoundTerms terms) {
+  std::string text = BoundStart(*turn, "BirthHigh", x) + ": " + origin + " " + ExplainYear(year);
+  AppendTerms(year, terms, &text);
+  Explain(&turn->ctx->state, text);
 }
 
 }  // namespace tarnix

@@ -9,6 +9,7 @@
 #define TARNIX_ESTIMATE_RANGE_ESTIMATE_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 #include "estimate/reports.h"
@@ -86,18 +87,32 @@ struct PersonTurn {
 // Starts the range, picks the profile and fills `reported` for turn->person.
 void StartTurn(PersonTurn* turn);
 
+// One term of a bound's arithmetic, told by --explain: x is the relative's
+// year plus the amounts ("min. marriage age", -16). Terms of 0 are not told.
+struct BoundTerm {
+  const char* name;
+  double amount;
+};
+using BoundTerms = std::initializer_list<BoundTerm>;
+
 // A bound saying the person was born in x or earlier. Below BirthFloor it pins
 // Upper to BirthFloor (and, in the first pass, makes the range report with
 // the subject index and the other party's id, year and after flag); below
 // BirthLow it sets Conflict; otherwise it may lower Upper.
 Status ApplyUpperBound(PersonTurn* turn, float x, int subject, const XrefKey& other,
-                       float other_year, int16_t other_after);
+                       float other_year, int16_t other_after, BoundTerms terms = {});
 
 // A bound saying the person was born in x or later: above UpperStart it sets
 // Conflict, otherwise it may raise Lower. The subject (0: a limit of the
 // settings alone), the relative and its year only explain the bound.
 void ApplyLowerBound(PersonTurn* turn, float x, int subject = 0,
-                     const XrefKey& other = kBlankKey, float other_year = 0);
+                     const XrefKey& other = kBlankKey, float other_year = 0,
+                     BoundTerms terms = {});
+
+// For --explain: a bound from the person's own death or from a fixed limit
+// that lowered BirthHigh to x.
+void ExplainOwnBound(PersonTurn* turn, float x, const char* origin, float year,
+                     BoundTerms terms);
 
 }  // namespace tarnix
 

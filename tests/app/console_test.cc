@@ -271,7 +271,10 @@ TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
             "Person @I5@, living year 2026:\n"
             "  Own date DEAT: 1981 -> 1981 to 1981\n"
             "  Own dates give: birth 1881 to 1981 (or before), death by 1981\n"
-            "  Pass 1: BirthHigh 1908: Family record @F2@ has marriage date 1922\n"
+            "  Pass 1: BirthHigh 1965.5: own death 1981, so 1981 - 14 (min. marriage age) - 1.5 "
+            "(birth spacing of the children)\n"
+            "  Pass 1: BirthHigh 1908: Family record @F2@ has marriage date 1922, so 1922 - 14 "
+            "(min. marriage age)\n"
             "  Pass 1: birth range 1881 to 1908, death by 1981\n"
             "  Pass 2: birth range 1881 to 1908, death by 1981\n"
             "  Decision: not living (death by 1981 is before 2026)\n"
@@ -282,12 +285,34 @@ TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
                             "the output\n"),
             std::string::npos)
       << living.out;
+  // Every bound tells the relative and the arithmetic behind it.
+  Write("mother.ged",
+        "0 HEAD\n0 @I1@ INDI\n1 SEX F\n1 FAMS @F1@\n0 @I2@ INDI\n1 BIRT\n2 DATE 1901\n"
+        "1 FAMC @F1@\n0 @I3@ INDI\n1 SEX M\n1 DEAT\n2 DATE AFT 1950\n1 FAMS @F1@\n"
+        "0 @F1@ FAM\n1 HUSB @I3@\n1 WIFE @I1@\n1 CHIL @I2@\n0 TRLR\n");
+  Result mother = Tarnix(run + "I1 mother.ged");
+  EXPECT_NE(mother.out.find(
+                "  Pass 1: BirthHigh 2012: current year 2026, so 2026 - 14 (min. marriage age)\n"
+                "  Pass 1: BirthHigh 2007: Second (or later) spouse @I3@ has death date 1950, so "
+                "1950 - 14 (min. marriage age) + 1 (born up to a year after the death) + 70 (years "
+                "added to an \"after\" date)\n"
+                "  Pass 1: BirthLow 1820: Spouse @I3@ has birth date 1850, so 1850 - 30 (max. years "
+                "older than the spouse)\n"
+                "  Pass 1: BirthHigh 1995: Spouse @I3@ has birth date 1950, so 1950 + 45 (max. years "
+                "younger than the spouse)\n"
+                "  Pass 1: BirthLow 1851: Child @I2@ has birth date 1901, so 1901 - 50 (max. age at "
+                "a child's birth)\n"
+                "  Pass 1: BirthHigh 1887: Child @I2@ has birth date 1901, so 1901 - 14 (min. "
+                "marriage age)\n"),
+            std::string::npos)
+      << mother.out;
   Result missing = Tarnix(run + "I99 '" + example + "'");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("No INDI record with this id"), std::string::npos);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir_)) {
-    if (e.path().filename().string()[0] != '.') left.push_back(e.path().filename().string());
+    std::string name = e.path().filename().string();
+    if (name[0] != '.' && name != "mother.ged") left.push_back(name);
   }
   EXPECT_TRUE(left.empty()) << left[0];
 }
