@@ -133,6 +133,18 @@ TEST_F(LeftoversRunTest, RecordsOnlyRemovedPersonsUsedGoThroughEveryStep) {
   EXPECT_EQ(result_.state.RecordsLeftOut, 5);  // S1, R1, O1, N5, N6
 }
 
+// GEDCOM 7 shared notes are records like any other: one only the living
+// person used goes, one a published line uses stays.
+TEST_F(LeftoversRunTest, SharedNotesFollowTheirUsers) {
+  std::string out = Run(kOldMan + "1 SNOTE @N1@\n1 BIRT\n2 SNOTE @N2@\n" + kYoungWife +
+                        "1 SNOTE @N2@\n1 SNOTE @N3@\n" +
+                        "0 @N1@ SNOTE Shared by both\n0 @N2@ SNOTE Also shared\n"
+                        "0 @N3@ SNOTE Only the living wife\n1 MIME text/plain\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 SNOTE @N1@\n1 BIRT\n2 SNOTE @N2@\n" +
+                     "0 @N1@ SNOTE Shared by both\n0 @N2@ SNOTE Also shared\n0 TRLR\n");
+  EXPECT_EQ(result_.state.RecordsLeftOut, 1);
+}
+
 // ---- Privacy marks ----
 
 TEST_F(LeftoversRunTest, PrivacyMarksTakeWhatHoldsThem) {
