@@ -7,33 +7,24 @@
 
 #include <string>
 
-#include "run/start.h"
-#include "support/mem_file_system.h"
-#include "support/scripted_ui.h"
+#include "run/memory_run_fixture.h"
 
 namespace tarnix {
 namespace {
 
-class LeftoversRunTest : public ::testing::Test {
+class LeftoversRunTest : public MemoryRunTest {
  protected:
-  LeftoversRunTest() : settings_(DefaultRunSettings(2024, "/work")) {
-    settings_.InGEDFile = "/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
+  LeftoversRunTest() : MemoryRunTest(2024, "/work") {
     request_.living_year = 2000;
-    request_.options.halt_and_warn = false;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
     request_.options.add_estimates = false;
     request_.options.estimates_file = false;
-    fs_.AddFolder("/out");
   }
 
   // The output of a run over the lines of `records` between a header and a
   // trailer.
   std::string Run(const std::string& records) {
-    fs_.SetFile("/in.ged", "0 HEAD\n" + records + "0 TRLR\n");
-    result_ = Start(&settings_, request_, &ui_, &fs_);
+    SetInput("0 HEAD\n" + records + "0 TRLR\n");
+    result_ = StartRun();
     EXPECT_EQ(result_.end, RunEnd::kDone);
     std::string out = fs_.GetFile("/out/out.ged");
     // Compare without the CR of each line end.
@@ -49,10 +40,6 @@ class LeftoversRunTest : public ::testing::Test {
     request_.options.ignore_restrictions = true;
   }
 
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
   StartResult result_;
 };
 

@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "base/run_settings.h"
-#include "run/start.h"
-#include "support/mem_file_system.h"
-#include "support/scripted_ui.h"
+#include "run/memory_run_fixture.h"
 
 namespace tarnix {
 namespace {
@@ -26,23 +24,13 @@ constexpr const char* kTree =
     "0 @I6@ INDI\r\n1 NAME Fay /Old/\r\n1 BIRT\r\n2 DATE 1820\r\n1 DEAT\r\n2 DATE 1900\r\n"
     "0 TRLR\r\n";
 
-class RegardedDeadTest : public ::testing::Test {
+class RegardedDeadTest : public MemoryRunTest {
  protected:
-  RegardedDeadTest() : settings_(DefaultRunSettings(2026, "/start")) {
-    settings_.InGEDFile = "/data/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
-    request_.living_year = 2026;
-    request_.options.halt_and_warn = false;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
-    fs_.SetFile("/data/in.ged", kTree);
-    fs_.AddFolder("/out");
-  }
+  RegardedDeadTest() : MemoryRunTest(2026, "/start") { SetInput(kTree); }
 
   // The ids listed in Tnxalive.txt, in order.
   std::string Living() {
-    EXPECT_EQ(Start(&settings_, request_, &ui_, &fs_).end, RunEnd::kDone);
+    EXPECT_EQ(StartRun().end, RunEnd::kDone);
     std::string ids;
     const std::string alive = fs_.GetFile("/out/Tnxalive.txt");
     for (size_t at = 0; at < alive.size(); at = alive.find('\n', at) + 1) {
@@ -55,11 +43,6 @@ class RegardedDeadTest : public ::testing::Test {
     return fs_.GetFile("/out/out.ged").find(std::string("0 @") + id + "@ INDI") !=
            std::string::npos;
   }
-
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
 };
 
 TEST_F(RegardedDeadTest, UndatedDeathsCountAsLivingByDefault) {

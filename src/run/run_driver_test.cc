@@ -9,9 +9,7 @@
 #include <set>
 #include <string>
 
-#include "run/start.h"
-#include "support/mem_file_system.h"
-#include "support/scripted_ui.h"
+#include "run/memory_run_fixture.h"
 #include "support/tree_generator.h"
 
 namespace tarnix {
@@ -22,22 +20,13 @@ const char* const kScratch[] = {"/work/#ALIVE1#.$EQ", "/work/#ALIVE2#.$EQ", "/wo
                                 "/work/#RECMRK#.R&D", "/work/#PTR#.R&D",    "/work/#CUT#.R&D",
                                 "/work/#FAMCHG#.R&D"};
 
-class RunDriverTest : public ::testing::Test {
+class RunDriverTest : public MemoryRunTest {
  protected:
-  RunDriverTest() : settings_(DefaultRunSettings(2026, "/work")) {
-    settings_.InGEDFile = "/data/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
-    request_.living_year = 2026;
-    request_.options.halt_and_warn = false;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
-  }
+  RunDriverTest() : MemoryRunTest(2026, "/work") {}
 
   StartResult Run(const std::string& input) {
-    fs_.SetFile("/data/in.ged", input);
-    fs_.AddFolder("/out");
-    return Start(&settings_, request_, &ui_, &fs_);
+    SetInput(input);
+    return StartRun();
   }
 
   std::string LastCritical() const {
@@ -50,11 +39,6 @@ class RunDriverTest : public ::testing::Test {
   void ExpectNoScratchFiles() {
     for (const char* path : kScratch) EXPECT_FALSE(fs_.HasFile(path)) << path;
   }
-
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
 };
 
 TEST_F(RunDriverTest, EmptyInputFailsAtLineZeroAndTouchesNothing) {
@@ -326,7 +310,7 @@ TEST_F(RunDriverTest, InputThatIsNoRegularFileIsRefusedAtOnce) {
   fs_.AddFolder("/out");
   fs_.AddSpecial("/dev/fifo");
   settings_.InGEDFile = "/dev/fifo";
-  EXPECT_EQ(Start(&settings_, request_, &ui_, &fs_).end, RunEnd::kFailed);
+  EXPECT_EQ(StartRun().end, RunEnd::kFailed);
   EXPECT_EQ(LastCritical(), "/dev/fifo: not a regular file (a folder, a device or a pipe)\r\n"
                             "Processing cannot continue.");
   EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
@@ -350,7 +334,7 @@ TEST_F(RunDriverTest, FailingReadIsASystemFailure) {
 
 TEST_F(RunDriverTest, MissingInputIsASystemFailure) {
   fs_.AddFolder("/out");
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  StartResult r = StartRun();
   EXPECT_EQ(r.end, RunEnd::kFailed);
   EXPECT_EQ(LastCritical(),
             "/data/in.ged: No such file or directory\r\nProcessing cannot continue.");

@@ -7,37 +7,21 @@
 
 #include "base/file_system.h"
 #include "base/run_settings.h"
-#include "support/mem_file_system.h"
-#include "support/scripted_ui.h"
+#include "run/memory_run_fixture.h"
 
 namespace tarnix {
 namespace {
 
 // Start over an in-memory disk whose working folder ("/work") is not the
 // folder the program started in.
-class StartTest : public ::testing::Test {
+class StartTest : public MemoryRunTest {
  protected:
   static constexpr const char* kInput =
       "0 HEAD\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1900\r\n0 TRLR\r\n";
 
-  StartTest() : settings_(DefaultRunSettings(2026, "/start")) {
-    settings_.InGEDFile = "/data/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
-    request_.living_year = 2026;
-    request_.options.halt_and_warn = false;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
-    fs_.SetFile("/data/in.ged", kInput);
-    fs_.AddFolder("/out");
-  }
+  StartTest() : MemoryRunTest(2026, "/start") { SetInput(kInput); }
 
-  StartResult Run() { return Start(&settings_, request_, &ui_, &fs_); }
-
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
+  StartResult Run() { return StartRun(); }
 };
 
 struct NameCase {
@@ -113,26 +97,13 @@ std::string Ged(const std::vector<std::string>& body) {
 
 // ---- The error log through a whole run ----
 
-class ErrorLogRunTest : public ::testing::Test {
+class ErrorLogRunTest : public MemoryRunTest {
  protected:
-  ErrorLogRunTest() : settings_(DefaultRunSettings(2005, "/work")) {
-    settings_.InGEDFile = "/data/in.ged";
-    settings_.OutGEDFile = "/out/out.ged";
-    settings_.SideFileFolder = "/out";
-    request_.living_year = 2005;
-    request_.options.review_living_requested = false;
-    request_.options.review_estimates_requested = false;
-    fs_.SetFile("/data/in.ged",
-                Ged({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 DATE 1900", "1 DEAT",
-                     "2 DATE 1850", "0 @I2@ INDI", "1 BIRT", "2 DATE 1700", "1 DEAT",
-                     "2 DATE 1900"}));
-    fs_.AddFolder("/out");
+  ErrorLogRunTest() : MemoryRunTest(2005, "/work") {
+    SetInput(Ged({"0 @I1@ INDI", "1 NAME Ann /Lee/", "1 BIRT", "2 DATE 1900", "1 DEAT",
+                  "2 DATE 1850", "0 @I2@ INDI", "1 BIRT", "2 DATE 1700", "1 DEAT",
+                  "2 DATE 1900"}));
   }
-
-  MemFileSystem fs_;
-  ScriptedUi ui_;
-  RunSettings settings_;
-  StartRequest request_;
 };
 
 constexpr const char* kTwoLogLines =
@@ -141,7 +112,7 @@ constexpr const char* kTwoLogLines =
 
 TEST_F(ErrorLogRunTest, LoggedWithoutDialogsWhileHaltAndWarnIsOff) {
   request_.options.halt_and_warn = false;
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  StartResult r = StartRun();
   EXPECT_EQ(r.end, RunEnd::kDone);
   EXPECT_TRUE(ui_.intra_calls.empty());
   EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), kTwoLogLines);
@@ -155,7 +126,7 @@ TEST_F(ErrorLogRunTest, QuitKeepsTheEarlierLogAndLeavesNoScratchFiles) {
   request_.options.halt_and_warn = true;
   ui_.intra_answers.push_back({InconsistencyChoice::kContinue, "1900", "1850"});
   ui_.intra_answers.push_back({InconsistencyChoice::kQuit, "", ""});
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  StartResult r = StartRun();
   EXPECT_EQ(r.end, RunEnd::kFailed);
   EXPECT_EQ(ui_.intra_calls.size(), 2u);
   EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log"), "earlier log");
@@ -169,7 +140,7 @@ TEST_F(ErrorLogRunTest, NoLogWhenTheOptionIsOff) {
   request_.options.halt_and_warn = true;
   request_.options.errors_file = false;
   ui_.close_box_when_unscripted = true;
-  StartResult r = Start(&settings_, request_, &ui_, &fs_);
+  StartResult r = StartRun();
   EXPECT_EQ(r.end, RunEnd::kDone);
   EXPECT_EQ(ui_.intra_calls.size(), 2u);
   EXPECT_FALSE(fs_.HasFile("/out/Tnxerror.log"));
