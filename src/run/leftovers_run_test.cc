@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "run/memory_run_fixture.h"
+#include "run/memory_run_test.h"
 
 namespace tarnix {
 namespace {

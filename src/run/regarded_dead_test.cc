@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/run_settings.h"
-#include "run/memory_run_fixture.h"
+#include "run/memory_run_test.h"
 
 namespace tarnix {
 namespace {

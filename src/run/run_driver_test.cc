@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "run/memory_run_fixture.h"
+#include "run/memory_run_test.h"
 #include "support/tree_generator.h"
 
 namespace tarnix {

@@ -7,7 +7,7 @@
 
 #include "base/file_system.h"
 #include "base/run_settings.h"
-#include "run/memory_run_fixture.h"
+#include "run/memory_run_test.h"
 
 namespace tarnix {
 namespace {

@@ -1,7 +1,7 @@
 // A whole run in memory for the run tests: the input at kInPath, the output
 // GEDCOM and the side lists in /out, no questions asked.
-#ifndef TARNIX_RUN_MEMORY_RUN_FIXTURE_H_
-#define TARNIX_RUN_MEMORY_RUN_FIXTURE_H_
+#ifndef TARNIX_RUN_MEMORY_RUN_TEST_H_
+#define TARNIX_RUN_MEMORY_RUN_TEST_H_
 
 #include <gtest/gtest.h>
 
@@ -47,4 +47,4 @@ class MemoryRunTest : public ::testing::Test {
 
 }  // namespace tarnix
 
-#endif  // TARNIX_RUN_MEMORY_RUN_FIXTURE_H_
+#endif  // TARNIX_RUN_MEMORY_RUN_TEST_H_
