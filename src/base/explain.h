@@ -10,6 +10,7 @@
 #include "base/run_settings.h"
 #include "base/run_state.h"
 #include "base/xref_key.h"
+#include "base/years.h"
 
 namespace tarnix {
 
@@ -17,8 +18,10 @@ inline bool IsTraced(const RunSettings& settings, const XrefKey& key) {
   return settings.Explaining && key == settings.ExplainId;
 }
 
-// A year as plain decimals ("1850", "1850.5", "-499").
+// A year as plain decimals ("1850", "1850.5", "-499"); an end no date or
+// relative has set (a sentinel, perhaps shifted a little) as "(no limit)".
 inline std::string ExplainYear(float year) {
+  if (year <= kNoYearLow / 2 || year >= kNoYearHigh / 2) return "(no limit)";
   char buffer[64];
   auto result = std::to_chars(buffer, buffer + sizeof buffer, year + 0.0f,
                               std::chars_format::fixed);

@@ -292,6 +292,7 @@ TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
         "0 @F1@ FAM\n1 HUSB @I3@\n1 WIFE @I1@\n1 CHIL @I2@\n0 TRLR\n");
   Result mother = Tarnix(run + "I1 mother.ged");
   EXPECT_NE(mother.out.find(
+                "  Own dates give: birth (no limit) to 2026 (or before), death by 2126\n"
                 "  Pass 1: BirthHigh 2012: current year 2026, so 2026 - 14 (min. marriage age)\n"
                 "  Pass 1: BirthHigh 2007: Second (or later) spouse @I3@ has death date 1950, so "
                 "1950 - 14 (min. marriage age) + 1 (born up to a year after the death) + 70 (years "
