@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "base/text_encoding.h"
+
 namespace tarnix {
 
 struct RunState {
   // What a traced run found out about its person, line by line.
   std::vector<std::string> Explanation;
   double LineNumber = 0;
+  // How the input's text reads: decoded from UTF-16, or in the 8-bit
+  // character set its header names (for the texts shown and listed).
+  bool InputFromUtf16 = false;
+  TextCharset InputCharset = TextCharset::kUtf8;
   bool IndiInOrder = true;
   bool FamInOrder = true;
   bool HasSourceRecords = false;

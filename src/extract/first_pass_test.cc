@@ -686,7 +686,7 @@ const CorpusFile kCorpus[] = {
     {"TGC55CLF.ged", 0, 15, 7, false},
     {"allged.ged", 0, 8, 4, true},
     {"5.5.1_sample_3.ged", 0, 4578, 1305, true},
-    {"unicode-littleendian-crlf.ged", 1, 0, 0, true},  // UTF-16: line 1 is no HEAD line
+    {"unicode-littleendian-crlf.ged", 0, 35, 1, false},  // UTF-16, read as UTF-8
     {"pres2020.ged", 0, 2322, 1115, false},
     {"royal92.ged", 0, 3010, 1422, true},
     {"imp_sample.ged", 0, 42, 15, false},

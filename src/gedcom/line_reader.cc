@@ -26,6 +26,7 @@ GedcomLineReader::~GedcomLineReader() = default;
 
 bool GedcomLineReader::Fill() {
   if (eof_) return false;
+  if (from_utf16()) return FillDecoded();
   size_t got = 0;
   Status s = file_->Read(buffer_.data(), buffer_.size(), &got);
   if (!s.ok()) {
@@ -38,6 +39,89 @@ bool GedcomLineReader::Fill() {
   next_lf_ = kNoPosition;
   if (got == 0) eof_ = true;
   return got > 0;
+}
+
+void GedcomLineReader::DetectEncoding() {
+  if (pos_ == end_ && !Fill()) return;
+  // A short read may deliver fewer than the four bytes that tell.
+  while (end_ - pos_ < 4 && end_ < buffer_.size()) {
+    size_t got = 0;
+    Status s = file_->Read(buffer_.data() + end_, buffer_.size() - end_, &got);
+    if (!s.ok()) read_status_ = s;
+    if (!s.ok() || got == 0) break;
+    end_ += got;
+  }
+  if (!read_status_.ok()) return;
+  utf16_ = DetectUtf16(std::string_view(buffer_.data() + pos_, end_ - pos_), &mark_length_);
+  if (!from_utf16()) return;
+  // What was read so far becomes the first block to decode.
+  raw_.swap(buffer_);
+  buffer_.resize(Utf16Decoder::MaxOutput(raw_.size()));
+  decoder_.Start(utf16_);
+  raw_read_ = 0;
+  DecodeBlock(mark_length_, end_);
+  mark_length_to_skip_ = 0;
+  in_header_ = true;
+  header_lines_ = 0;
+}
+
+// The block raw_[0, n) holds the next file bytes; the first `skip` of them
+// are a byte-order mark.
+void GedcomLineReader::DecodeBlock(size_t skip, size_t n) {
+  block_raw_start_ = raw_read_;
+  block_raw_ = n;
+  raw_read_ += n;
+  block_start_ = consumed_;
+  pos_ = 0;
+  end_ = decoder_.Decode(raw_.data() + skip, n - skip, buffer_.data());
+  next_lf_ = kNoPosition;
+}
+
+// A damaged sequence is reported only once everything before it has been
+// delivered, so the error comes at the line that holds it.
+bool GedcomLineReader::FillDecoded() {
+  for (;;) {
+    if (decoder_.failed()) break;
+    size_t got = 0;
+    Status s = file_->Read(raw_.data(), raw_.size(), &got);
+    if (!s.ok()) {
+      read_status_ = s;
+      eof_ = true;
+      return false;
+    }
+    if (got == 0) {
+      eof_ = true;
+      if (decoder_.Finish()) return false;
+      break;
+    }
+    size_t skip = std::min(mark_length_to_skip_, got);
+    mark_length_to_skip_ -= skip;
+    DecodeBlock(skip, got);
+    if (end_ > 0) return true;
+  }
+  eof_ = true;
+  pos_ = end_ = 0;
+  encoding_error_ = decoder_.error();
+  read_status_ = Status::InputError(last_line_);
+  return false;
+}
+
+uint64_t GedcomLineReader::consumed() const {
+  if (!from_utf16()) return consumed_;
+  if (end_ == 0) return raw_read_;
+  return block_raw_start_ + (consumed_ - block_start_) * block_raw_ / end_;
+}
+
+void GedcomLineReader::RewriteCharset(std::string* line) {
+  GedcomLineTokens t = SplitGedcomLine(*line);
+  if (t.Count >= 1 && t.Field(1) == "0") {
+    // The second record ends the header.
+    if (header_lines_ > 0) in_header_ = false;
+  } else if (t.Count >= 3 && t.Field(1) == "1" && EqualsUpper(t.Field(2), "CHAR")) {
+    line->replace(static_cast<size_t>(t.Field(3).data() - line->data()), std::string::npos,
+                  "UTF-8");
+  }
+  header_lines_ += 1;
 }
 
 int GedcomLineReader::Peek() {
@@ -80,6 +164,7 @@ Status GedcomLineReader::Failure() {
 Status GedcomLineReader::ReadFirstLine(std::string* line) {
   line->clear();
   pending_ = -1;
+  if (consumed_ == 0) DetectEncoding();
   int c = Get();
   if (c < 0) return Failure();
   line->push_back(static_cast<char>(c));
@@ -101,6 +186,7 @@ Status GedcomLineReader::ReadFirstLine(std::string* line) {
     }
     line->push_back(static_cast<char>(c));
   }
+  if (in_header_) RewriteCharset(line);
   last_line_ = *line;
   int next = Get();
   if (next < 0) return Failure();
@@ -127,7 +213,10 @@ void GedcomLineReader::TakePendingAfterTerminators() {
 
 Status GedcomLineReader::ReadLine(std::string* line) {
   Status s = mode_ == LineEndingMode::kCrLfMode ? ReadCrLfLine(line) : ReadCharacterLine(line);
-  if (s.ok()) last_line_ = *line;
+  if (s.ok()) {
+    if (in_header_) RewriteCharset(line);
+    last_line_ = *line;
+  }
   return s;
 }
 
@@ -177,7 +266,9 @@ Status GedcomLineReader::ReadCharacterLine(std::string* line) {
     consumed_ += i;
     if (i < avail) {
       TakePendingAfterTerminators();
-      return read_status_;
+      // A damaged sequence right after the terminators belongs to the next
+      // line, which then reports it.
+      return decoder_.failed() ? Status::Ok() : read_status_;
     }
   }
 }
@@ -191,6 +282,14 @@ Status GedcomLineReader::Reopen() {
   consumed_ = 0;
   pending_ = -1;
   last_line_.clear();
+  if (from_utf16()) {
+    decoder_.Start(utf16_);
+    encoding_error_.clear();
+    raw_read_ = block_raw_start_ = block_raw_ = block_start_ = 0;
+    mark_length_to_skip_ = mark_length_;
+    in_header_ = true;
+    header_lines_ = 0;
+  }
   if (mode_ == LineEndingMode::kCharacterMode) pending_ = Get();
   return read_status_;
 }
@@ -208,7 +307,9 @@ float InputProgress(uint64_t consumed, double progress_factor) {
 Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
                   GedcomLineTokens* tokens, LineObserver* observer) {
   state->LineNumber = 1;
+  state->InputCharset = TextCharset::kUtf8;
   Status s = reader->ReadFirstLine(line);
+  state->InputFromUtf16 = reader->from_utf16();
   if (!s.ok()) return s;
   *tokens = SplitGedcomLine(*line);
   if (observer) observer->OnLine(*line, *tokens);
@@ -222,6 +323,9 @@ Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
     *tokens = SplitGedcomLine(*line);
     if (observer) observer->OnLine(*line, *tokens);
     if (tokens->Count >= 2 && tokens->Field(1) == "0") return Status::Ok();
+    if (tokens->Count >= 3 && tokens->Field(1) == "1" && EqualsUpper(tokens->Field(2), "CHAR")) {
+      state->InputCharset = CharsetOfCharValue(tokens->Field(3));
+    }
   }
 }
 

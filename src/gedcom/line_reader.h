@@ -6,6 +6,12 @@
 // Reads go through a fixed block buffer; no system call per line or
 // character. Failures are returned as Status::InputError carrying the text of
 // the current line (the last line delivered), or IoError for a failed read.
+//
+// Line 1 also decides the character encoding: UTF-16 (from a byte-order mark,
+// or from "0 " written with zero bytes) is decoded to UTF-8 as it is read,
+// and the header's CHAR value becomes UTF-8, so every reader of the lines
+// sees the same UTF-8 text. A damaged UTF-16 sequence ends the reading with
+// an InputError; encoding_error() then says what is damaged.
 #ifndef TARNIX_GEDCOM_LINE_READER_H_
 #define TARNIX_GEDCOM_LINE_READER_H_
 
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 
@@ -50,8 +57,14 @@ class GedcomLineReader {
 
   LineEndingMode mode() const { return mode_; }
   // Bytes of the input consumed so far (delivered lines, terminators and a
-  // character held for the next line).
-  uint64_t consumed() const { return consumed_; }
+  // character held for the next line). For UTF-16 input, counted in the
+  // file's bytes as far as the current block tells.
+  uint64_t consumed() const;
+  // True when the input is UTF-16, read as UTF-8.
+  bool from_utf16() const { return utf16_ != Utf16Order::kNone; }
+  // What the damaged UTF-16 sequence that ended the reading was ("" when
+  // none was reached).
+  const std::string& encoding_error() const { return encoding_error_; }
   const std::string& last_line() const { return last_line_; }
 
  private:
@@ -65,6 +78,12 @@ class GedcomLineReader {
   Status ReadCharacterLine(std::string* line);
   // In CharacterMode: skips terminators, then holds the next character.
   void TakePendingAfterTerminators();
+  // Looks at the first bytes for UTF-16 and, when found, decodes from there.
+  void DetectEncoding();
+  bool FillDecoded();
+  void DecodeBlock(size_t skip, size_t n);
+  // UTF-16 input: the header's "1 CHAR" value becomes UTF-8.
+  void RewriteCharset(std::string* line);
 
   std::unique_ptr<SequentialFile> file_;
   std::vector<char> buffer_;
@@ -78,6 +97,19 @@ class GedcomLineReader {
   int pending_ = -1;  // CharacterMode: first character of the next line
   uint64_t consumed_ = 0;
   std::string last_line_;
+
+  // UTF-16 input.
+  Utf16Order utf16_ = Utf16Order::kNone;
+  size_t mark_length_ = 0;    // byte-order mark to pass over at the start
+  size_t mark_length_to_skip_ = 0;
+  Utf16Decoder decoder_;
+  std::string encoding_error_;
+  std::vector<char> raw_;      // file bytes before decoding
+  uint64_t raw_read_ = 0;      // file bytes read so far
+  uint64_t block_raw_start_ = 0, block_raw_ = 0;  // file bytes before and of the block
+  uint64_t block_start_ = 0;   // consumed_ when the block began
+  bool in_header_ = false;     // before the header's end, for RewriteCharset
+  int header_lines_ = 0;
 };
 
 // A pass over the input shows its progress in 128-byte blocks on a scale of
@@ -99,7 +131,8 @@ class LineObserver {
 
 // The header step: reads and checks line 1 (a "HEAD" line), skips the header's
 // lines, and returns the first level-0 line with two or more fields in *line
-// (tokens view *line). Advances state->LineNumber as it reads. An observer
+// (tokens view *line). Advances state->LineNumber as it reads, and notes in
+// state how the input's text reads (UTF-16, the CHAR value). An observer
 // sees every line read, the returned one included.
 Status ReadHeader(GedcomLineReader* reader, RunState* state, std::string* line,
                   GedcomLineTokens* tokens, LineObserver* observer = nullptr);

@@ -8,6 +8,7 @@
 #include "gedcom/gedcom_line.h"
 #include "base/run_state.h"
 #include "support/mem_file_system.h"
+#include "support/utf16_text.h"
 
 namespace tarnix {
 namespace {
@@ -116,6 +117,105 @@ TEST(GedcomLineReader, LongCrLfFileCrossesBlocks) {
   ASSERT_EQ(lines.size(), 20001u);
   EXPECT_EQ(lines[12345], "1 NOTE line 12344");
   EXPECT_EQ(r->consumed(), bytes.size());
+}
+
+// ---- UTF-16 ----
+
+// Lines with letters of two, three and four UTF-8 bytes, a CHAR line in the
+// header and one in a later record.
+const char kUtf16Text[] =
+    "0 HEAD\r\n1 CHAR UNICODE\r\n2 VERS 2.0\r\n0 @I1@ INDI\r\n1 NAME José /Müller/\r\n"
+    "1 NOTE € 😀 Ω\r\n1 CHAR UNICODE\r\n0 TRLR\r\n";
+const std::vector<std::string> kUtf16Lines = {
+    "0 HEAD",     "1 CHAR UTF-8",       "2 VERS 2.0",     "0 @I1@ INDI", "1 NAME José /Müller/",
+    "1 NOTE € 😀 Ω", "1 CHAR UNICODE", "0 TRLR"};
+
+TEST(GedcomLineReader, Utf16IsReadAsUtf8WithTheHeaderCharsetChanged) {
+  struct Case {
+    const char* name;
+    Utf16Form form;
+    bool mark;
+    std::string line_end;
+  };
+  const Case cases[] = {
+      {"le with mark", Utf16Form::kLittleEndian, true, "\r\n"},
+      {"be with mark", Utf16Form::kBigEndian, true, "\r\n"},
+      {"le without mark", Utf16Form::kLittleEndian, false, "\r\n"},
+      {"be without mark", Utf16Form::kBigEndian, false, "\n"},
+      {"le without mark, lf cr", Utf16Form::kLittleEndian, false, "\n\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = kUtf16Text;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
+      text.replace(at, 2, c.line_end);
+    }
+    std::string bytes = Utf16Of(text, c.form, c.mark);
+    auto r = ReaderOver(bytes);
+    EXPECT_EQ(AllLines(r.get()), kUtf16Lines);
+    EXPECT_TRUE(r->from_utf16());
+    EXPECT_EQ(r->consumed(), bytes.size());
+    // The output phase reads the same lines again.
+    ASSERT_TRUE(r->Reopen().ok());
+    std::vector<std::string> again;
+    std::string line;
+    while (!r->UsedUp()) {
+      ASSERT_TRUE(r->ReadLine(&line).ok());
+      again.push_back(line);
+    }
+    EXPECT_EQ(again, kUtf16Lines);
+  }
+}
+
+TEST(GedcomLineReader, Utf16CrossesBlocksInsideAPair) {
+  // A pair split by the end of the first 1 MiB block: 2 bytes of mark, 16 of
+  // "0 HEAD", then the pair at byte 1048574.
+  std::string text = "0 HEAD\r\n1 NOTE " + std::string(524271, 'x') + "😀\r\n";
+  for (int i = 0; i < 30000; ++i) text += "1 NOTE 😀" + std::to_string(i) + "\r\n";
+  std::string bytes = Utf16Of(text, Utf16Form::kBigEndian, true);
+  ASSERT_EQ(bytes.substr(1048574, 2), "\xD8\x3D");
+  auto r = ReaderOver(bytes);
+  std::vector<std::string> lines = AllLines(r.get());
+  ASSERT_EQ(lines.size(), 30002u);
+  EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "x😀");
+  EXPECT_EQ(lines[23456], "1 NOTE 😀23454");
+  EXPECT_EQ(r->consumed(), bytes.size());
+}
+
+// A damaged sequence fails the read of the line that holds it, after the
+// lines before it were delivered, whatever the line ends.
+TEST(GedcomLineReader, DamagedUtf16FailsAtItsLine) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    size_t good_lines;
+    std::string damage;
+  };
+  const std::string head = Utf16Of("0 HEAD\n1 X\n", Utf16Form::kLittleEndian, false);
+  const std::string head_crlf = Utf16Of("0 HEAD\r\n1 X\r\n", Utf16Form::kLittleEndian, false);
+  const std::string lone_low = std::string("\x00\xDC", 2);
+  const std::string lone_high = std::string("\x00\xD8", 2);
+  const Case cases[] = {
+      {"lone low mid-line", head + Utf16Of("1 A", Utf16Form::kLittleEndian, false) + lone_low +
+                                Utf16Of("\n0 TRLR\n", Utf16Form::kLittleEndian, false),
+       2, "a lone surrogate U+DC00"},
+      {"lone high at line start, lf", head + lone_high + Utf16Of("A\n", Utf16Form::kLittleEndian, false),
+       2, "a lone surrogate U+D800"},
+      {"lone high at line start, crlf", head_crlf + lone_high + Utf16Of("A\r\n", Utf16Form::kLittleEndian, false),
+       2, "a lone surrogate U+D800"},
+      {"odd byte at the end", head + Utf16Of("1 B", Utf16Form::kLittleEndian, false) + "x", 2,
+       "an odd number of bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = ReaderOver(c.bytes);
+    std::string line;
+    ASSERT_TRUE(r->ReadFirstLine(&line).ok());
+    for (size_t i = 1; i < c.good_lines; ++i) ASSERT_TRUE(r->ReadLine(&line).ok()) << i;
+    Status s = r->ReadLine(&line);
+    EXPECT_TRUE(s.IsInputError());
+    EXPECT_EQ(r->encoding_error(), c.damage);
+  }
 }
 
 struct HeaderCase {

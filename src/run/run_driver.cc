@@ -14,6 +14,7 @@
 #include "base/file_system.h"
 #include "base/line_writer.h"
 #include "base/run_ui.h"
+#include "base/text_encoding.h"
 #include "run/input_guard.h"
 #include "tables/tables.h"
 
@@ -38,6 +39,12 @@ std::string InputFailureMessage(bool used_up, double line_number) {
   return std::string(used_up ? "Unexpected end of file in input GEDCOM at line # "
                              : "Unexpected data read from input GEDCOM at line # ") +
          WholeNumber(line_number) + ".";
+}
+
+std::string DamagedInputMessage(const std::string& path, double line_number,
+                                const std::string& damage) {
+  return "Damaged UTF-16 text in input GEDCOM " + path + " at line # " +
+         WholeNumber(line_number) + ": " + damage + ".";
 }
 
 RunDriver::RunDriver(RunSettings* settings, RunUi* ui, FileSystem* fs,
@@ -372,7 +379,11 @@ std::string RunDriver::DiskFullMessage(const Status& s) const {
 void RunDriver::ReportFailure(const Status& s) {
   switch (s.kind()) {
     case Status::Kind::kInputError:
-      ReportInputFailure(s);
+      if (input_ && !input_->encoding_error().empty()) {
+        ReportDamagedInput();
+      } else {
+        ReportInputFailure(s);
+      }
       FinishRun();
       return;
     case Status::Kind::kBrokenLink:
@@ -393,12 +404,19 @@ void RunDriver::ReportFailure(const Status& s) {
 void RunDriver::ReportInputFailure(const Status& s) {
   bool used_up = !input_ || input_->UsedUp();
   std::string message = InputFailureMessage(used_up, state_.LineNumber);
-  std::string shown = s.message().substr(0, kMaxShownLine);
+  std::string shown(Utf8Prefix(TextToUtf8(s.message(), state_.InputCharset), kMaxShownLine));
   if (error_log_) {
     error_log_->WriteLine(message);
     error_log_->WriteLine(shown);
   }
   ui_->ShowMessage(message + kCrLf + shown, MessageKind::kCritical, kProgramTitle);
+}
+
+void RunDriver::ReportDamagedInput() {
+  std::string message = DamagedInputMessage(settings_->InGEDFile, state_.LineNumber,
+                                            input_->encoding_error());
+  if (error_log_) error_log_->WriteLine(message);
+  ui_->ShowMessage(message, MessageKind::kCritical, kProgramTitle);
 }
 
 void RunDriver::CloseAll() {

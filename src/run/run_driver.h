@@ -58,6 +58,7 @@ class RunDriver {
   Status OpenWorkFileForReading(std::unique_ptr<GedcomLineReader>* out);
   void ReportFailure(const Status& s);
   void ReportInputFailure(const Status& s);
+  void ReportDamagedInput();
   void CloseAll();
   void FinishRun();
   void AbortCleanup();
@@ -93,6 +94,9 @@ class RunDriver {
 // The texts of an input failure at a line: the message (chosen by whether the
 // input is used up) and the line text cut to 255 characters.
 std::string InputFailureMessage(bool used_up, double line_number);
+// The message for UTF-16 input with a damaged sequence at a line.
+std::string DamagedInputMessage(const std::string& path, double line_number,
+                                const std::string& damage);
 
 }  // namespace tarnix
 

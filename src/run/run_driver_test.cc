@@ -10,7 +10,9 @@
 #include <string>
 
 #include "run/memory_run_test.h"
+#include "run/run_summary.h"
 #include "support/tree_generator.h"
+#include "support/utf16_text.h"
 
 namespace tarnix {
 namespace {
@@ -112,6 +114,61 @@ TEST_F(RunDriverTest, ResultsAppearTogetherAtTheEndWithTheirPermissions) {
   EXPECT_EQ(fs_.user_permissions().size(), 1u);
   EXPECT_EQ(fs_.Folders(), std::set<std::string>{"/out"});
   EXPECT_EQ(ui_.messages.back().text, "Done!");
+}
+
+// A person born 1900 who died 1970 is published; one born 1990 is living.
+const char kUtf16Tree[] =
+    "0 HEAD\r\n1 SOUR X\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Zoë /Ødegård/\r\n"
+    "1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n2 DATE 1970\r\n2 PLAC Київ 😀\r\n"
+    "0 @I2@ INDI\r\n1 NAME Łucja /Nowak/\r\n1 BIRT\r\n2 DATE 1990\r\n0 TRLR\r\n";
+
+TEST_F(RunDriverTest, Utf16InputGivesUtf8OutputAndListsAndSaysSo) {
+  for (Utf16Form form : {Utf16Form::kBigEndian, Utf16Form::kLittleEndian}) {
+    for (bool mark : {true, false}) {
+      SCOPED_TRACE(std::to_string(form == Utf16Form::kBigEndian) + std::to_string(mark));
+      StartResult r = Run(Utf16Of(kUtf16Tree, form, mark));
+      ASSERT_EQ(r.end, RunEnd::kDone) << LastCritical();
+      EXPECT_EQ(fs_.GetFile("/out/out.ged"),
+                "0 HEAD\r\n1 SOUR X\r\n1 CHAR UTF-8\r\n0 @I1@ INDI\r\n1 NAME Zoë /Ødegård/\r\n"
+                "1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n2 DATE 1970\r\n2 PLAC Київ 😀\r\n"
+                "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+      EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").substr(0, 21), "@I2@ Łucja /Nowak/,U");
+      EXPECT_TRUE(r.state.InputFromUtf16);
+      EXPECT_EQ(SummaryCounts(r.state).back().label, "Input converted:");
+      EXPECT_EQ(SummaryCounts(r.state).back().value, "from UTF-16 to UTF-8");
+    }
+  }
+  StartResult plain = Run(kUtf16Tree);
+  ASSERT_EQ(plain.end, RunEnd::kDone);
+  EXPECT_FALSE(plain.state.InputFromUtf16);
+  EXPECT_NE(SummaryCounts(plain.state).back().label, "Input converted:");
+  EXPECT_NE(fs_.GetFile("/out/out.ged").find("1 CHAR UNICODE\r\n"), std::string::npos);
+}
+
+TEST_F(RunDriverTest, DamagedUtf16NamesFileAndLineAndKeepsEarlierResults) {
+  fs_.SetFile("/out/out.ged", "earlier output");
+  fs_.SetFile("/out/Tnxalive.txt", "earlier list");
+  std::string text = kUtf16Tree;
+  size_t cut = text.find("Zo");
+  std::string bytes = Utf16Of(text.substr(0, cut), Utf16Form::kLittleEndian, true) +
+                      std::string("\x00\xDC", 2) +
+                      Utf16Of(text.substr(cut), Utf16Form::kLittleEndian, false);
+  StartResult r = Run(bytes);
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(),
+            "Damaged UTF-16 text in input GEDCOM /data/in.ged at line # 5: a lone surrogate U+DC00.");
+  EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt"), "earlier list");
+  ExpectNoScratchFiles();
+
+  // A byte too many at the end of a file without a trailer.
+  ui_ = ScriptedUi();
+  text = text.substr(0, text.find("0 TRLR"));
+  r = Run(Utf16Of(text, Utf16Form::kBigEndian, false) + "x");
+  EXPECT_EQ(r.end, RunEnd::kFailed);
+  EXPECT_EQ(LastCritical(),
+            "Damaged UTF-16 text in input GEDCOM /data/in.ged at line # 15: an odd number of bytes.");
+  EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
 }
 
 TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {

@@ -25,6 +25,7 @@ std::vector<SummaryLine> SummaryCounts(const RunState& st) {
     lines.insert(lines.begin() + 2,
                  {"Persons kept as placeholders:", Count(st.PlaceholdersWritten)});
   }
+  if (st.InputFromUtf16) lines.push_back({"Input converted:", "from UTF-16 to UTF-8"});
   return lines;
 }
 

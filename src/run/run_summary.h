@@ -16,7 +16,7 @@ struct SummaryLine {
   std::string value;
 };
 
-// The counts of the run.
+// The counts of the run, and a note when the input was converted.
 std::vector<SummaryLine> SummaryCounts(const RunState& state);
 
 // The files the run wrote: the output GEDCOM, then each side list asked for.

@@ -359,10 +359,8 @@ struct CorpusFile {
 
 std::vector<CorpusFile> CorpusFiles() {
   std::vector<CorpusFile> files = {{std::string(TARNIX_SOURCE_DIR) + "/examples/family.ged", ""}};
-  const std::map<std::string, std::string> failures = {
-      // UTF-16: the first line holds no "HEAD" that the program can see.
-      {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
-  };
+  // Files known to end with an input failure, by name, with its message.
+  const std::map<std::string, std::string> failures = {};
   std::vector<std::string> names;
   if (fs::is_directory(TARNIX_CORPUS_DIR)) {
     for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
@@ -406,6 +404,7 @@ TEST_F(WholeRunTest, PlainCopyRulesGiveTheEarlierOutputByteForByte) {
       {"remarriage2.ged", 0x69f1076d520854baull},
       {"royal92.ged", 0xb23d031117ffc798ull},
       {"same-sex-marriage.ged", 0x8b8097d9737cf4b5ull},
+      {"unicode-littleendian-crlf.ged", 0x16136e117980b37aull},  // read as UTF-8
       {"voidptr.ged", 0x8b8097d9737cf4b5ull},
       {"xref.ged", 0x702114f1e8a5671dull},
   };

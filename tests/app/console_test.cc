@@ -357,9 +357,7 @@ TEST_F(ConsoleTest, ExampleRunPrintsItsSummary) {
 // Every corpus file through the console: the run ends with "Done!" or with
 // the failure that file is known to give, and leaves no scratch file.
 TEST_F(ConsoleTest, EveryCorpusFileRunsToItsEnd) {
-  const std::map<std::string, std::string> known_failures = {
-      {"unicode-littleendian-crlf.ged", "Unexpected data read from input GEDCOM at line # 1."},
-  };
+  const std::map<std::string, std::string> known_failures = {};
   TARNIX_SKIP_WITHOUT_CORPUS();
   for (const auto& entry : fs::directory_iterator(TARNIX_CORPUS_DIR)) {
     if (entry.path().extension() != ".ged") continue;
