@@ -11,6 +11,7 @@
 
 #include "base/ascii.h"
 #include "base/explain.h"
+#include "base/text_encoding.h"
 #include "dates/date_interpreter.h"
 #include "estimate/person_dates.h"
 #include "estimate/work_record.h"
@@ -66,14 +67,18 @@ struct IndiTagMeaning {
   bool adoption = false;
 };
 
-// The name of a NAME line: the text after the tag field and its blanks, at
-// most 77 characters, without trailing blanks. Taking it after the tag field
-// (not at a fixed offset) keeps padded lines and short tags ("1 NAM x") intact.
-std::string_view NameOf(std::string_view line, const GedcomLineTokens& tokens) {
+// The name of a NAME line: the text after the tag field and its blanks, in
+// UTF-8 from the file's character set, at most 77 characters, without
+// trailing blanks. Taking it after the tag field (not at a fixed offset)
+// keeps padded lines and short tags ("1 NAM x") intact. The name is shown in
+// questions and written into the side lists, so it is converted here, once.
+std::string NameOf(std::string_view line, const GedcomLineTokens& tokens, TextCharset charset) {
   std::string_view tag = tokens.Field(2);
   size_t after_tag = static_cast<size_t>(tag.data() - line.data()) + tag.size();
   std::string_view rest = TrimLeadingBlanks(line.substr(std::min(after_tag, line.size())));
-  return TrimTrailingBlanks(rest.substr(0, kMaxNameLength));
+  // Enough of the line for 77 characters, marks stacked on letters alike.
+  std::string text = TextToUtf8(Utf8Prefix(rest, kMaxNameLength * 8), charset);
+  return std::string(TrimTrailingBlanks(Utf8Prefix(text, kMaxNameLength)));
 }
 
 // The sex letter of a SEX value: its first character, upper-cased; "U" when
@@ -331,7 +336,7 @@ Status ExtractionPass::IndiLevel1() {
                           : IndiGroup::kNone;
   switch (m.main) {
     case kName:
-      if (p.name == "//") p.name.assign(NameOf(line_, tokens_));
+      if (p.name == "//") p.name = NameOf(line_, tokens_, ctx_->state.InputCharset);
       break;
     case kSex:
       if (tokens_.Count < 3) return Fail();
@@ -451,8 +456,8 @@ void ExtractionPass::ExplainOwnDate(const YearRange& date) {
   std::string_view line = line_;
   std::string_view tag = tokens_.Field(2);
   size_t after_tag = static_cast<size_t>(tag.data() - line.data()) + tag.size();
-  std::string text = "Own date " + person_.event_tag + ":" + std::string(line.substr(after_tag)) +
-                     " -> ";
+  std::string text = "Own date " + person_.event_tag + ":" +
+                     TextToUtf8(line.substr(after_tag), ctx_->state.InputCharset) + " -> ";
   if (date.Invalid) {
     text += "no usable year";
   } else {

@@ -390,6 +390,41 @@ TEST_F(FirstPassTest, NameAndSexRules) {
   }
 }
 
+// Names reach the questions and the side lists as UTF-8, read in the
+// character set the header names; the 77 characters never cut one.
+TEST_F(FirstPassTest, NamesAreUtf8FromTheHeadersCharset) {
+  struct Case {
+    const char* header;  // the CHAR line, or none
+    std::string name_line;
+    std::string name;
+  };
+  const std::string x76(76, 'x');
+  const Case cases[] = {
+      {"1 CHAR ANSEL", "1 NAME Ren\xE2" "e /Dupr\xE2" "e/", "René /Dupré/"},
+      {"1 CHAR ANSEL", "1 NAME \xA1ucja /W\xF1" "egrzyn/", "Łucja /Węgrzyn/"},
+      {"1 CHAR ANSEL", "1 NAME " + x76 + "\xE8" "u yz", x76 + "ü"},
+      {"1 CHAR ANSEL", "1 NAME Ren\xC3\xA9", "René"},  // UTF-8 despite the header
+      {"", "1 NAME Ren\xE9 /M\xFCller/", "René /Müller/"},
+      {"1 CHAR ANSI", "1 NAME \x8Aime /\x8E" "ak/", "Šime /Žak/"},
+      {"1 CHAR ASCII", "1 NAME Jos\xE9", "José"},
+      {"1 CHAR UTF-8", "1 NAME Jos\xC3\xA9 /Ko\xC5\x82\x6F/", "José /Koło/"},
+      {"1 CHAR UTF-8", "1 NAME " + x76 + "\xC3\xA9 yz", x76 + "é"},
+      {"1 CHAR UTF-8", "1 NAME " + x76 + " \xC3\xA9", x76},
+  };
+  settings_.AddEstimates = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name_line);
+    state_ = RunState();
+    std::string text = "0 HEAD\r\n";
+    if (*c.header) text += std::string(c.header) + "\r\n";
+    text += "0 @I1@ INDI\r\n" + c.name_line + "\r\n0 TRLR\r\n";
+    ASSERT_TRUE(Run(text).ok());
+    auto recs = WorkRecords();
+    ASSERT_EQ(recs.size(), 1u);
+    EXPECT_EQ(recs[0].Name, c.name);
+  }
+}
+
 // ---- Work file ----
 
 TEST_F(FirstPassTest, WhoEntersTheWorkFile) {

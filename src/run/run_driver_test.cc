@@ -69,6 +69,10 @@ TEST_F(RunDriverTest, InputFailuresNameTheLine) {
       {"head line only", "0 HEAD\r\n", "Unexpected end of file in input GEDCOM at line # 2.\r\n0 HEAD"},
       {"no trailer", "0 HEAD\r\n1 CHAR ASCII\r\n0 @N1@ NOTE x\r\n1 CONT y\r\n",
        "Unexpected end of file in input GEDCOM at line # 5.\r\n1 CONT y"},
+      {"shown line read in the file's charset", "0 HEAD\r\n1 CHAR ANSEL\r\n0 @N1@ NOTE Ren\xE2" "e\r\n",
+       "Unexpected end of file in input GEDCOM at line # 4.\r\n0 @N1@ NOTE René"},
+      {"shown line with bytes that are no UTF-8", "0 HEAD\r\n0 @N1@ NOTE caf\xE9 \x80\r\n",
+       "Unexpected end of file in input GEDCOM at line # 3.\r\n0 @N1@ NOTE café €"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -169,6 +173,27 @@ TEST_F(RunDriverTest, DamagedUtf16NamesFileAndLineAndKeepsEarlierResults) {
   EXPECT_EQ(LastCritical(),
             "Damaged UTF-16 text in input GEDCOM /data/in.ged at line # 15: an odd number of bytes.");
   EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
+}
+
+// ANSEL: what the user reads (the question, the living list) is UTF-8; the
+// output GEDCOM keeps the file's own bytes.
+TEST_F(RunDriverTest, AnselNamesAreShownInUtf8AndTheOutputKeepsItsBytes) {
+  const std::string kept =
+      "0 @I2@ INDI\r\n1 NAME \xA1ucja /\xE2Sliwa/\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n"
+      "2 DATE 1970\r\n2 PLAC K\xE8oln\r\n";
+  const std::string input = "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Fran\xF0" "cois /M\xE8uller/\r\n"
+                            "1 BIRT\r\n2 DATE 1990\r\n" + kept + "0 TRLR\r\n";
+  request_.options.review_living_requested = true;
+  ui_.review_answers = {ReviewChoice::kYes};
+  StartResult r = Run(input);
+  ASSERT_EQ(r.end, RunEnd::kDone);
+  ASSERT_EQ(ui_.review_calls.size(), 1u);
+  EXPECT_NE(ui_.review_calls[0].text.find("François /Müller/    Sex: U"), std::string::npos)
+      << ui_.review_calls[0].text;
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind("@I1@ François /Müller/,U,", 0), 0u);
+  EXPECT_EQ(fs_.GetFile("/out/out.ged"),
+            "0 HEAD\r\n1 CHAR ANSEL\r\n" + kept +
+                "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
 }
 
 TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {

@@ -21,6 +21,7 @@
 #include "gedcom/line_reader.h"
 #include "base/file_system.h"
 #include "base/run_settings.h"
+#include "base/text_encoding.h"
 #include "run/start.h"
 #include "support/folder_file_system.h"
 #include "support/scripted_ui.h"
@@ -440,6 +441,11 @@ TEST_F(WholeRunTest, EveryCorpusFileRunsToItsEnd) {
     EXPECT_EQ(ui_->messages.back().text, "Done!");
     EXPECT_EQ(ui_->messages.size(), 1u);
     ExpectOutputMatchesInput(file.path, result);
+    // Whatever the file's character set, the lists are readable text.
+    for (const char* list : {kAliveFileName, kEstimatesFileName, kErrorsFileName}) {
+      EXPECT_TRUE(IsValidUtf8(Out(list))) << list;
+    }
+    EXPECT_TRUE(IsValidUtf8(Out("out.ged")) || !result.state.InputFromUtf16);
     fs::remove(dir_ / "out.ged");
   }
 }

@@ -307,13 +307,17 @@ TEST_F(ConsoleTest, ExplainTracesOnePersonAndWritesNothing) {
                 "marriage age)\n"),
             std::string::npos)
       << mother.out;
+  // The date as read is shown in UTF-8, here from ANSEL.
+  Write("ansel.ged", "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 DEAT\n2 DATE 1850 (M\xE8" "arz)\n0 TRLR\n");
+  Result ansel = Tarnix(run + "I1 ansel.ged");
+  EXPECT_NE(ansel.out.find("  Own date DEAT: 1850 (März) -> "), std::string::npos) << ansel.out;
   Result missing = Tarnix(run + "I99 '" + example + "'");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.out.find("No INDI record with this id"), std::string::npos);
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(dir_)) {
     std::string name = e.path().filename().string();
-    if (name[0] != '.' && name != "mother.ged") left.push_back(name);
+    if (name[0] != '.' && name != "mother.ged" && name != "ansel.ged") left.push_back(name);
   }
   EXPECT_TRUE(left.empty()) << left[0];
 }
