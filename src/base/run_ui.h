@@ -21,7 +21,8 @@ enum MessageAnswer : int { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
 
 enum class InconsistencyChoice : int { kQuit = 0, kContinue = 1, kIgnoreRemaining = 2 };
 enum class ReviewChoice : int { kNo = 0, kYes = 1, kYesToAllRemaining = 2 };
-enum class ReviewKind { kEstimatedBirth, kLivingPerson };
+// kLivingPlaceholder: a living person, to be kept as a placeholder.
+enum class ReviewKind { kEstimatedBirth, kLivingPerson, kLivingPlaceholder };
 
 class RunUi {
  public:
@@ -95,6 +96,10 @@ inline ReviewTexts ForReview(ReviewKind kind) {
   if (kind == ReviewKind::kEstimatedBirth) {
     return {"ADDING ESTIMATED BIRTH DATE",
             "Do you wish to add this birth date to this person in the output GEDCOM?"};
+  }
+  if (kind == ReviewKind::kLivingPlaceholder) {
+    return {"REPLACING LIVING PERSON",
+            "Do you wish to replace this person by a placeholder in the output GEDCOM?"};
   }
   return {"DELETING LIVING PERSON", "Do you wish to delete this person from the output GEDCOM?"};
 }

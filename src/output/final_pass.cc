@@ -190,8 +190,10 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
           " determined to be living.)");
   std::string rest = PersonBlock(r) + "Actual or estimated birth: " + BirthText(r) + kCrLf +
                      "Actual or projected death: " + DeathText(r);
-  if (!Confirm(ReviewKind::kLivingPerson, &ctx_.settings.ReviewLivingRequested,
-               &living_review_number_, count_line, rest)) {
+  const bool placeholder = ctx_.settings.Placeholders;
+  const ReviewKind kind = placeholder ? ReviewKind::kLivingPlaceholder : ReviewKind::kLivingPerson;
+  if (!Confirm(kind, &ctx_.settings.ReviewLivingRequested, &living_review_number_, count_line,
+               rest)) {
     return Status::Ok();
   }
   std::string reason;
@@ -200,7 +202,6 @@ Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
   if (alive_) {
     alive_->WriteLine(ListLineStart(r) + "," + BirthText(r) + "," + DeathText(r) + reason);
   }
-  const bool placeholder = ctx_.settings.Placeholders;
   IndOmiRecord entry;
   entry.XrefId = r.XrefId;
   entry.IndiRecordNo = placeholder ? kPlaceholderEntry : 0;

@@ -230,6 +230,22 @@ TEST_F(LeftoversRunTest, PlaceholdersKeepTheShapeAndTellNothing) {
             "@I4@ Young /Child/,U,1975,2075\r\n");
 }
 
+// The living review asks about placeholders; a person answered No stays
+// whole, as without the option.
+TEST_F(LeftoversRunTest, ReviewAsksWhetherToKeepAPlaceholder) {
+  request_.options.placeholders = true;
+  request_.options.review_living_requested = true;
+  ui_.review_answers = {ReviewChoice::kNo, ReviewChoice::kYesToAllRemaining};
+  std::string out = Run(kOldMan + kYoungWife + "0 @I3@ INDI\n1 NAME Young /Man/\n1 BIRT\n"
+                        "2 DATE 1960\n");
+  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + kYoungWife + "0 @I3@ INDI\n1 NAME Living //\n0 TRLR\n");
+  ASSERT_EQ(ui_.review_calls.size(), 2u);
+  EXPECT_EQ(ui_.review_calls[0].kind, ReviewKind::kLivingPlaceholder);
+  EXPECT_EQ(dialog_text::ForReview(ReviewKind::kLivingPlaceholder).question,
+            std::string("Do you wish to replace this person by a placeholder in the output "
+                        "GEDCOM?"));
+}
+
 // Kept orphans keep the notes and sources only placeholders used, but the
 // families of placeholders still tell nothing about them.
 TEST_F(LeftoversRunTest, PlaceholdersWithKeptOrphansStillHideTheirFamilies) {
