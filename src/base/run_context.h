@@ -19,6 +19,7 @@ class RecordMarkTable;
 class PointerTable;
 class CutTable;
 class FamilyChangeTable;
+class PublishedRecords;
 class ErrorLog;
 
 struct RunContext {
@@ -36,6 +37,9 @@ struct RunContext {
   PointerTable* pointers = nullptr;
   CutTable* cuts = nullptr;
   FamilyChangeTable* family_changes = nullptr;
+  // Which persons and families the output publishes, by record number, once
+  // the omitted lists are prepared; null until then (the lists are searched).
+  PublishedRecords* published = nullptr;
   // Null while the error log is not open.
   ErrorLog* error_log = nullptr;
 };

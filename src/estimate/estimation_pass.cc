@@ -26,6 +26,7 @@ Status RunEstimationPass(RunContext* ctx, GedcomLineReader* current, LineWriter*
   const WorkRecordLayout layout =
       first_pass ? WorkRecordLayout::kIdsOnly : WorkRecordLayout::kWithLinks;
   PersonWorkRecord record;  // reused, so a pass allocates little per person
+  FamilyMemberCache members;
   while (!current->UsedUp()) {
     Status s = ReadPersonWorkRecord(current, layout, &record);
     if (!s.ok()) return s;
@@ -33,7 +34,7 @@ Status RunEstimationPass(RunContext* ctx, GedcomLineReader* current, LineWriter*
     if (!ProgressStep(ctx->ui, static_cast<float>(state.RecordsRead * state.ProgressFactor))) {
       return Status::UserQuit();
     }
-    if (first_pass) s = ValidateLineageLinks(ctx, &record);
+    if (first_pass) s = ValidateLineageLinks(ctx, &record, &members);
     if (s.ok()) s = EstimatePerson(ctx, limits, &record, next);
     if (!s.ok()) return s;
   }

@@ -49,14 +49,53 @@ int ListedChildren(const FamRecord& fam) {
   return std::clamp<int>(fam.ChildCount, 0, kMaxChildren);
 }
 
+// Searches a family's members one by one (the order does not matter: a
+// search changes nothing).
+Status SearchMembers(RunContext* ctx, const FamRecord& fam, uint32_t* members) {
+  const XrefKey* ids[2] = {&fam.HusbandId, &fam.WifeId};
+  for (int k = 0; k < 2 + ListedChildren(fam); ++k) {
+    const XrefKey& id = k < 2 ? *ids[k] : fam.ChildIds[k - 2];
+    RecordNumber n = 0;
+    if (id != kBlankKey) {
+      Status s = FindIndi(ctx, id, &n);
+      if (!s.ok()) return s;
+    }
+    members[k] = static_cast<uint32_t>(n);
+  }
+  return Status::Ok();
+}
+
+// The members of a family, from the cache or searched now.
+class Members {
+ public:
+  Members(RunContext* ctx, FamilyMemberCache* cache) : ctx_(ctx), cache_(cache) {}
+  Status Of(RecordNumber fam_no, const FamRecord& fam) {
+    if (cache_ != nullptr) return cache_->Members(ctx_, fam_no, fam, &members_);
+    members_ = own_;
+    return SearchMembers(ctx_, fam, own_);
+  }
+  RecordNumber Husband() const { return members_[0]; }
+  RecordNumber Wife() const { return members_[1]; }
+  RecordNumber Child(int k) const { return members_[2 + k]; }
+
+ private:
+  RunContext* ctx_;
+  FamilyMemberCache* cache_;
+  const uint32_t* members_ = nullptr;
+  uint32_t own_[2 + kMaxChildren] = {};
+};
+
 Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int slot,
-                           SpouseFamilyLink* link) {
+                           SpouseFamilyLink* link, FamilyMemberCache* cache) {
   const XrefKey& fam_id = person.FamilyIds[slot];
   FamRecord fam;
   RecordNumber found = 0;
   Status s = FindFam(ctx, fam_id, &found, &fam);
   if (!s.ok()) return s;
   if (found == 0) return CantFind(ctx, "FAMS# ", fam_id, "INDI# ", person.XrefId);
+  Members members(ctx, cache);
+  s = members.Of(found, fam);
+  if (!s.ok()) return s;
 
   *link = SpouseFamilyLink();
   link->FamRecordNo = found;
@@ -69,24 +108,25 @@ Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int 
   // The husband is tested first: a family listing the person in both roles
   // makes the person its husband.
   XrefKey spouse_id;
+  RecordNumber spouse_no = 0;
   if (fam.HusbandId == person.XrefId) {
     spouse_id = fam.WifeId;
+    spouse_no = members.Wife();
     link->SpouseMaxOlder = ctx->settings.MaxDiffWOverH;
   } else if (fam.WifeId == person.XrefId) {
     spouse_id = fam.HusbandId;
+    spouse_no = members.Husband();
     link->SpouseMaxOlder = ctx->settings.MaxDiffHOverW;
   } else {
     return NotListed(ctx, person.XrefId, "HUSB/WIFE", fam_id);
   }
 
   if (spouse_id != kBlankKey) {
-    s = FindIndi(ctx, spouse_id, &link->SpouseRecordNo);
-    if (!s.ok()) return s;
+    link->SpouseRecordNo = spouse_no;
     if (link->SpouseRecordNo == 0) return CantFind(ctx, "HUSB#/WIFE# ", spouse_id, "FAM# ", fam_id);
   }
   for (int k = 0; k < link->ChildCount; ++k) {
-    s = FindIndi(ctx, fam.ChildIds[k], &link->ChildRecordNo[k]);
-    if (!s.ok()) return s;
+    link->ChildRecordNo[k] = members.Child(k);
     if (link->ChildRecordNo[k] == 0) return CantFind(ctx, "CHIL# ", fam.ChildIds[k], "FAM# ", fam_id);
   }
   return Status::Ok();
@@ -94,26 +134,27 @@ Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int 
 
 // The parents' family: its marriage, father, mother and listed children.
 Status ResolveParentFamily(RunContext* ctx, const PersonWorkRecord& person,
-                           ParentFamilyLink* link) {
+                           ParentFamilyLink* link, FamilyMemberCache* cache) {
   const XrefKey& fam_id = person.ParentFamilyId;
   FamRecord fam;
   RecordNumber found = 0;
   Status s = FindFam(ctx, fam_id, &found, &fam);
   if (!s.ok()) return s;
   if (found == 0) return CantFind(ctx, "FAMC# ", fam_id, "INDI# ", person.XrefId);
+  Members members(ctx, cache);
+  s = members.Of(found, fam);
+  if (!s.ok()) return s;
 
   link->ParentMarrUnknown = fam.MarrUnknown;
   link->ParentMarrYear = fam.MarrYear;
   link->ParentMarrAfter = fam.MarrAfter;
   link->ParentMarrBefore = fam.MarrBefore;
   if (fam.HusbandId != kBlankKey) {
-    s = FindIndi(ctx, fam.HusbandId, &link->FatherRecordNo);
-    if (!s.ok()) return s;
+    link->FatherRecordNo = members.Husband();
     if (link->FatherRecordNo == 0) return CantFind(ctx, "HUSB# ", fam.HusbandId, "FAM# ", fam_id);
   }
   if (fam.WifeId != kBlankKey) {
-    s = FindIndi(ctx, fam.WifeId, &link->MotherRecordNo);
-    if (!s.ok()) return s;
+    link->MotherRecordNo = members.Wife();
     if (link->MotherRecordNo == 0) return CantFind(ctx, "WIFE# ", fam.WifeId, "FAM# ", fam_id);
   }
 
@@ -125,8 +166,7 @@ Status ResolveParentFamily(RunContext* ctx, const PersonWorkRecord& person,
       link->SiblingRecordNo[k] = 0;
       continue;
     }
-    s = FindIndi(ctx, fam.ChildIds[k], &link->SiblingRecordNo[k]);
-    if (!s.ok()) return s;
+    link->SiblingRecordNo[k] = members.Child(k);
     if (link->SiblingRecordNo[k] == 0) return CantFind(ctx, "CHIL# ", fam.ChildIds[k], "FAM# ", fam_id);
   }
   if (link->SiblingCount > 0 && link->BirthPosition == 0) {
@@ -173,11 +213,34 @@ Status CheckParentAndChild(RunContext* ctx, const PersonWorkRecord& person) {
 
 }  // namespace
 
-Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record) {
+Status FamilyMemberCache::Members(RunContext* ctx, RecordNumber fam_no, const FamRecord& fam,
+                                  const uint32_t** members) {
+  if (first_.empty()) first_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, 0);
+  uint32_t& first = first_[static_cast<size_t>(fam_no)];
+  if (first == 0) {
+    size_t start = members_.size();
+    members_.resize(start + 2 + static_cast<size_t>(ListedChildren(fam)));
+    Status s = SearchMembers(ctx, fam, members_.data() + start);
+    if (!s.ok()) {
+      members_.resize(start);
+      return s;
+    }
+    first = static_cast<uint32_t>(start + 1);
+  }
+  *members = members_.data() + (first - 1);
+  return Status::Ok();
+}
+
+Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record, FamilyMemberCache* cache) {
+  // Record numbers beyond 32 bits are never cached.
+  if (cache != nullptr && (ctx->indi->RecordCount() > UINT32_MAX ||
+                           ctx->fam->RecordCount() >= UINT32_MAX)) {
+    cache = nullptr;
+  }
   PersonLinks& links = record->Links;
   links.TotalChildCount = 0;
   for (int slot = 0; slot < record->FamilyCount; ++slot) {
-    Status s = ResolveSpouseFamily(ctx, *record, slot, &links.Families[slot]);
+    Status s = ResolveSpouseFamily(ctx, *record, slot, &links.Families[slot], cache);
     if (!s.ok()) return s;
     links.TotalChildCount += links.Families[slot].ChildCount;
   }
@@ -185,7 +248,7 @@ Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record) {
   if (!s.ok()) return s;
   links.Parent = ParentFamilyLink();
   if (record->ParentFamilyId != kBlankKey) {
-    s = ResolveParentFamily(ctx, *record, &links.Parent);
+    s = ResolveParentFamily(ctx, *record, &links.Parent, cache);
     if (!s.ok()) return s;
   }
   record->HasLinks = true;

@@ -4,12 +4,33 @@
 #ifndef TARNIX_ESTIMATE_LINKS_H_
 #define TARNIX_ESTIMATE_LINKS_H_
 
+#include <cstdint>
+#include <vector>
+
 #include "base/status.h"
+#include "tables/tables.h"
 
 namespace tarnix {
 
 struct RunContext;
 struct PersonWorkRecord;
+
+// For one pass over the persons: the IndiTable record numbers of each
+// family's husband, wife and children, searched once at the first person who
+// names the family instead of again for every member. About 4 bytes per
+// family and per member.
+class FamilyMemberCache {
+ public:
+  // The members of family record fam_no (HusbandId, WifeId, then the listed
+  // children): record numbers, 0 for a blank or absent id. REQUIRES: `fam` is
+  // that record; the pointer stays valid until the next call.
+  Status Members(RunContext* ctx, RecordNumber fam_no, const FamRecord& fam,
+                 const uint32_t** members);
+
+ private:
+  std::vector<uint32_t> first_;    // per family record: where its members start, + 1; 0 = not yet
+  std::vector<uint32_t> members_;
+};
 
 // Fills record->Links from the person's XrefId, ParentFamilyId and FamilyIds
 // and sets record->HasLinks. ctx->indi and ctx->fam must be sorted and
@@ -21,7 +42,9 @@ struct PersonWorkRecord;
 // who is both a parent and a child of the same relative is reported (error
 // log, dialog); Quit there gives UserQuit. A failed table read gives its
 // Status.
-Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record);
+// With a cache, the families' members are searched once per pass.
+Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record,
+                            FamilyMemberCache* cache = nullptr);
 
 }  // namespace tarnix
 

@@ -14,17 +14,21 @@ GedcomLineTokens SplitGedcomLine(std::string_view line) {
   // Positions count from 1 as the rule is written: a position past the end
   // reads as no character, which can yield a final empty field after an
   // "@" field whose closing "@" is followed by exactly one character.
+  // Fields are short: a plain scan beats a library search call per field.
+  const char* d = s.data();
   size_t p = 0;
   for (;;) {
     ++p;
-    while (p <= len && s[p - 1] == ' ') ++p;
-    size_t e;
-    if (p <= len && s[p - 1] == '@') {
-      size_t close = s.find('@', p);  // 0-based index p is position p + 1
-      e = close == std::string_view::npos ? len + 1 : close + 2;
-    } else {
-      size_t blank = p <= len ? s.find(' ', p - 1) : std::string_view::npos;
-      e = blank == std::string_view::npos ? len + 1 : blank + 1;
+    while (p <= len && d[p - 1] == ' ') ++p;
+    size_t e = len + 1;  // no end found: the field runs to the end
+    if (p <= len && d[p - 1] == '@') {
+      size_t close = p;  // 0-based index p is position p + 1
+      while (close < len && d[close] != '@') ++close;
+      if (close < len) e = close + 2;
+    } else if (p <= len) {
+      size_t blank = p - 1;
+      while (blank < len && d[blank] != ' ') ++blank;
+      if (blank < len) e = blank + 1;
     }
     std::string_view field = p <= len ? s.substr(p - 1, e - p) : std::string_view();
     t.Fields[static_cast<size_t>(t.Count)] = field;

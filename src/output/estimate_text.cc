@@ -10,6 +10,12 @@ namespace {
 // a negative zero into "0".
 std::string IntegerText(double whole) {
   char buf[400];
+  // Every year is well inside the range where a 64-bit integer holds the
+  // same whole number, and prints much faster than the double does.
+  if (std::fabs(whole) < 1e18) {
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+    return std::string(buf, r.ptr);
+  }
   auto r = std::to_chars(buf, buf + sizeof buf, whole + 0.0, std::chars_format::fixed, 0);
   return std::string(buf, r.ptr);
 }

@@ -390,11 +390,12 @@ Status OutputWriter::JudgeFamilyDetail(LeftOut* verdict) {
 Status OutputWriter::JudgePointer(LeftOut* verdict) {
   std::string_view id = PointerId(tokens_);
   std::string_view tag = tokens_.Field(2);
-  PointerHint hint = HintForTag(tag);
-  if (id.empty() && state_ == RecordState::kEvent && level_ == 1 && tokens_.Count >= 4 &&
-      EqualsUpper(tag, "ROLE")) {
+  PointerHint hint = PointerHint::kPerson;
+  if (!id.empty()) {
+    hint = HintForTag(tag);
+  } else if (state_ == RecordState::kEvent && level_ == 1 && tokens_.Count >= 4 &&
+             EqualsUpper(tag, "ROLE")) {
     id = UnwrapXref(tokens_.Field(4));
-    hint = PointerHint::kPerson;
   }
   if (id.empty()) return Status::Ok();
   bool published = false;

@@ -132,6 +132,10 @@ Status PersonPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
   Status s = ctx->indi ? ctx->indi->FindXrefId(id, &found) : Status::Ok();
   *exists = found != 0;
   if (!s.ok() || !*exists) return s;
+  if (ctx->published != nullptr) {
+    *published = ctx->published->PersonPublished(found);
+    return Status::Ok();
+  }
   PersonListing listing;
   s = LookUpPerson(ctx->ind_omi, id, &listing);
   *published = !listing.omitted;
@@ -143,6 +147,10 @@ Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
   Status s = ctx->fam ? ctx->fam->FindXrefId(id, &found) : Status::Ok();
   *exists = found != 0;
   if (!s.ok() || !*exists) return s;
+  if (ctx->published != nullptr) {
+    *published = ctx->published->FamilyPublished(found);
+    return Status::Ok();
+  }
   bool omitted = false;
   s = IsFamilyOmitted(ctx->fam_omi, id, &omitted);
   *published = !omitted;
@@ -150,6 +158,35 @@ Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
 }
 
 }  // namespace
+
+// A search finds the same record for the same id every time, so marking the
+// record an omitted entry's id finds answers every later search for that id:
+// a person is removed when any entry of the id removes it (see LookUpPerson),
+// a family omitted when the id has an entry.
+Status PublishedRecords::Build(RunContext* ctx) {
+  persons_removed_.assign(static_cast<size_t>(ctx->indi->RecordCount()) + 1, false);
+  families_omitted_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, false);
+  for (RecordNumber n = 1; n <= ctx->ind_omi->RecordCount(); ++n) {
+    IndOmiRecord entry;
+    Status s = ctx->ind_omi->ReadRecord(n, &entry);
+    if (!s.ok()) return s;
+    if (entry.IndiRecordNo > 0) continue;
+    RecordNumber found = 0;
+    s = ctx->indi->FindXrefId(entry.XrefId, &found);
+    if (!s.ok()) return s;
+    persons_removed_[static_cast<size_t>(found)] = true;  // 0 (no such person) is never asked
+  }
+  for (RecordNumber n = 1; n <= ctx->fam_omi->RecordCount(); ++n) {
+    FamOmiRecord entry;
+    Status s = ctx->fam_omi->ReadRecord(n, &entry);
+    if (!s.ok()) return s;
+    RecordNumber found = 0;
+    s = ctx->fam->FindXrefId(entry.XrefId, &found);
+    if (!s.ok()) return s;
+    families_omitted_[static_cast<size_t>(found)] = true;
+  }
+  return Status::Ok();
+}
 
 Status IsPublished(RunContext* ctx, const XrefKey& id, PointerHint hint, bool* published) {
   *published = false;

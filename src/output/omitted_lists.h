@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/xref_key.h"
 #include "base/status.h"
@@ -40,10 +41,30 @@ PointerHint HintForTag(std::string_view tag);
 
 struct RunContext;
 
+// The answers of the omitted lists for every IndiTable and FamTable record,
+// worked out once, so that the many pointer lines of the output and the
+// leftovers each cost one search of the person or family table. One bit per
+// record.
+class PublishedRecords {
+ public:
+  // REQUIRES: the omitted lists prepared; ctx->indi and ctx->fam open,
+  // searchable and not rewritten afterwards (a search then finds the same
+  // record for the same id).
+  Status Build(RunContext* ctx);
+  // REQUIRES: n was found by searching the table for an id.
+  bool PersonPublished(RecordNumber n) const { return !persons_removed_[static_cast<size_t>(n)]; }
+  bool FamilyPublished(RecordNumber n) const { return !families_omitted_[static_cast<size_t>(n)]; }
+
+ private:
+  std::vector<bool> persons_removed_;   // by IndiTable record number
+  std::vector<bool> families_omitted_;  // by FamTable record number
+};
+
 // Whether the record an id names is published: a person not removed, a family
 // neither omitted nor marked private, another record kept (by its mark). An id
 // that names no record is not published. REQUIRES: ctx->indi and ctx->fam
-// open and searchable, the omitted lists prepared; ctx->marks may be null.
+// open and searchable, the omitted lists prepared; ctx->marks may be null;
+// ctx->published, when set, built from these tables.
 Status IsPublished(RunContext* ctx, const XrefKey& id, PointerHint hint, bool* published);
 
 }  // namespace tarnix

@@ -11,6 +11,7 @@
 #include "output/final_pass.h"
 #include "output/gedcom_writer.h"
 #include "output/leftovers.h"
+#include "output/omitted_lists.h"
 #include "base/file_system.h"
 #include "base/line_writer.h"
 #include "base/run_ui.h"
@@ -333,6 +334,11 @@ Status RunDriver::RunFinal() {
     }
   }
   if (s.ok()) s = PrepareOmittedLists(&ctx_);
+  if (s.ok() && ctx_.fam != nullptr) {
+    published_ = std::make_unique<PublishedRecords>();
+    s = published_->Build(&ctx_);
+    if (s.ok()) ctx_.published = published_.get();
+  }
   if (s.ok()) s = PrepareLeftovers(&ctx_);
   return s;
 }
@@ -448,6 +454,8 @@ void RunDriver::CloseAll() {
   ctx_.fam = nullptr;
   ctx_.ind_omi = nullptr;
   ctx_.fam_omi = nullptr;
+  ctx_.published = nullptr;
+  published_.reset();
   ctx_.error_log = nullptr;
 }
 

@@ -85,6 +85,7 @@ class RunDriver {
   std::unique_ptr<PointerTable> pointers_;
   std::unique_ptr<CutTable> cuts_;
   std::unique_ptr<FamilyChangeTable> family_changes_;
+  std::unique_ptr<PublishedRecords> published_;
   std::unique_ptr<ErrorLog> error_log_;
   std::unique_ptr<LineWriter> alive_;
   std::unique_ptr<LineWriter> dates_;

@@ -132,15 +132,19 @@ class RecordTable<Record>::Impl {
     if (status.ok()) status = std::move(s);
     return status;
   }
+  bool Healthy() const { return file != nullptr && status.ok(); }
   Status Usable() const {
     if (!file) return NotOpen();
     return status;
   }
+  // The common case (open, no failure, in range) copies no status.
   Status Check(RecordNumber n) const {
+    if (Healthy() && n >= 1 && static_cast<uint64_t>(n) <= count) [[likely]] {
+      return Status::Ok();
+    }
     Status s = Usable();
     if (!s.ok()) return s;
-    if (n < 1 || static_cast<uint64_t>(n) > count) return OutOfRange(n);
-    return Status::Ok();
+    return OutOfRange(n);
   }
   char* At(RecordNumber n) const { return base + static_cast<uint64_t>(n - 1) * kLength; }
 
@@ -231,7 +235,10 @@ class RecordTable<Record>::Impl {
   uint64_t capacity = 0;  // records the file has room for
   Status status;
   RecordNumber count_when_closed = 0;
-  bool miss_pending = false;  // buffer() still owes the record of the miss below
+  // buffer() still owes the record found by the index (most callers want
+  // only its number), or the record of the miss below.
+  RecordNumber found_pending = 0;
+  bool miss_pending = false;
   XrefKey miss_key{};
   RecordNumber miss_bound = 0;
   std::vector<uint32_t> index;  // open addressing; 0 = empty slot
@@ -249,12 +256,21 @@ RecordTable<Record>::~RecordTable() {
 
 template <class Record>
 const Record& RecordTable<Record>::buffer() const {
-  ResolveMiss();
+  DecodePending();
   return buffer_;
 }
 
 template <class Record>
-void RecordTable<Record>::ResolveMiss() const {
+void RecordTable<Record>::DecodePending() const {
+  if (impl_->base == nullptr) {  // a failed growth unmapped the file
+    impl_->found_pending = 0;
+    impl_->miss_pending = false;
+    return;
+  }
+  if (impl_->found_pending != 0) {
+    buffer_ = Record::Decode(impl_->At(impl_->found_pending));
+    impl_->found_pending = 0;
+  }
   if (!impl_->miss_pending) return;
   impl_->miss_pending = false;
   RecordNumber last_read = 1;
@@ -304,6 +320,7 @@ Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
   Status s = impl_->Check(n);
   if (!s.ok()) return s;
   impl_->miss_pending = false;
+  impl_->found_pending = 0;
   buffer_ = Record::Decode(impl_->At(n));
   *record = buffer_;
   return Status::Ok();
@@ -313,7 +330,7 @@ template <class Record>
 Status RecordTable<Record>::WriteRecord(RecordNumber n, const Record& record) {
   Status s = impl_->Check(n);
   if (!s.ok()) return s;
-  ResolveMiss();
+  DecodePending();
   char* at = impl_->At(n);
   if (impl_->index_ready && n < search_bound_) {
     char key[kXrefKeyLength];
@@ -341,7 +358,7 @@ template <class Record>
 Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) {
   Status s = impl_->Usable();
   if (!s.ok()) return s;
-  ResolveMiss();
+  DecodePending();
   ui->SetProgressCaption(caption);
   ui->SetProgressValue(0);
   impl_->DropIndex();
@@ -387,7 +404,7 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
 // back to the disk (a failure is kept for the next call).
 template <class Record>
 void RecordTable<Record>::SetSearchBound() {
-  ResolveMiss();
+  DecodePending();
   search_bound_ = RecordCount() + 1;
   impl_->DropIndex();
   if (impl_->Usable().ok() && impl_->capacity > impl_->count) (void)impl_->ResizeTo(impl_->count);
@@ -397,11 +414,11 @@ template <class Record>
 Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   *found = 0;
   if (search_bound_ <= 1) return Status::Ok();
-  Status s = impl_->Usable();
-  if (!s.ok()) return s;
+  if (!impl_->Healthy()) return impl_->Usable();
   if (static_cast<uint64_t>(search_bound_ - 1) > impl_->count) return impl_->OutOfRange(search_bound_ - 1);
   if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
   impl_->miss_pending = false;
+  impl_->found_pending = 0;
   RecordNumber n = 0;
   if (!impl_->index.empty()) {
     n = impl_->Probe(id.data());
@@ -412,7 +429,7 @@ Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
       impl_->miss_bound = search_bound_;
       return Status::Ok();
     }
-    buffer_ = Record::Decode(impl_->At(n));
+    impl_->found_pending = n;
   } else {
     RecordNumber last_read = 1;
     n = impl_->BinarySearch(id.data(), search_bound_, &last_read);
@@ -434,7 +451,7 @@ Status RecordTable<Record>::Flush() {
 template <class Record>
 Status RecordTable<Record>::Close() {
   if (!impl_->file) return Status::Ok();
-  ResolveMiss();
+  DecodePending();
   Status s = Flush();
   Status c = impl_->file->Close();
   impl_->count_when_closed = static_cast<RecordNumber>(impl_->count);

@@ -191,11 +191,12 @@ class RecordTable {
 
  private:
   class Impl;
-  void ResolveMiss() const;
+  void DecodePending() const;
 
   std::unique_ptr<Impl> impl_;
-  // After a miss found by the index, the record the search would have read
-  // last is only looked for when buffer() is asked for it.
+  // After a search through the index, the record found (or, for a miss, the
+  // one the binary search would have read last) is only decoded when
+  // buffer() is asked for it.
   mutable Record buffer_;
   RecordNumber search_bound_ = 1;
 };
