@@ -1,5 +1,7 @@
 #include "dates/date_tokenizer.h"
 
+#include <array>
+
 #include "base/ascii.h"
 
 namespace tarnix {
@@ -9,7 +11,14 @@ namespace {
 // The hyphen is the only separator with a role of its own: a sign.
 constexpr std::string_view kSeparators = " -,./\\()|:;[]'";
 
-bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+// One lookup per character instead of a search of the separators.
+constexpr std::array<bool, 256> kIsSeparator = [] {
+  std::array<bool, 256> table{};
+  for (char c : kSeparators) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
+bool IsSeparator(char c) { return kIsSeparator[static_cast<unsigned char>(c)]; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Room for every examined character plus a sign for every number.

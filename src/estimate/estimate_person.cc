@@ -112,11 +112,30 @@ void KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p, LineWriter* next) {
   }
 }
 
+// The relatives' records lie anywhere in IndiTable: asking for all of them
+// at once lets their reads overlap.
+void PrefetchRelatives(const RunContext& ctx, const PersonWorkRecord& r) {
+  const IndiTable& indi = *ctx.indi;
+  const PersonLinks& links = r.Links;
+  indi.Prefetch(links.OwnRecordNo);
+  indi.Prefetch(links.Parent.FatherRecordNo);
+  indi.Prefetch(links.Parent.MotherRecordNo);
+  if (links.Parent.SiblingCount > 1) {
+    for (int k = 0; k < links.Parent.SiblingCount; ++k) indi.Prefetch(links.Parent.SiblingRecordNo[k]);
+  }
+  for (int slot = 0; slot < r.FamilyCount; ++slot) {
+    const SpouseFamilyLink& f = links.Families[static_cast<size_t>(slot)];
+    indi.Prefetch(f.SpouseRecordNo);
+    for (int k = 0; k < f.ChildCount; ++k) indi.Prefetch(f.ChildRecordNo[k]);
+  }
+}
+
 }  // namespace
 
 Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
                       LineWriter* next) {
   if (IsOpen(*record)) {
+    if (record->HasLinks) PrefetchRelatives(*ctx, *record);
     PersonTurn turn;
     turn.ctx = ctx;
     turn.limits = &limits;

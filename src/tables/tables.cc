@@ -101,6 +101,19 @@ void Permute(char* base, size_t record_length, const std::vector<uint32_t>& orde
   }
 }
 
+// Most ids have at most 8 characters: the key is then blanks and its last 8
+// bytes, which an index slot holds whole.
+constexpr size_t kShortKeyStart = kXrefKeyLength - 8;
+constexpr size_t kSlotWords = 3;
+constexpr uint32_t kSlotShortKey = uint32_t{1} << 31;
+constexpr uint32_t kSlotRecord = kSlotShortKey - 1;
+
+bool IsShortKey(const char* key) {
+  static constexpr char kBlanks[kShortKeyStart] = {' ', ' ', ' ', ' ', ' ', ' ',
+                                                   ' ', ' ', ' ', ' ', ' ', ' '};
+  return std::memcmp(key, kBlanks, kShortKeyStart) == 0;
+}
+
 uint64_t HashKey(const char* key) {
   uint64_t a, b;
   uint32_t c;
@@ -166,6 +179,7 @@ class RecordTable<Record>::Impl {
     index.clear();
     index_ready = true;
     const RecordNumber last = bound - 1;
+    if (static_cast<uint64_t>(last) > kSlotRecord) return;  // searched as it stands
     for (RecordNumber n = 2; n <= last; ++n) {
       if (std::memcmp(At(n - 1) + kKeyOffset, At(n) + kKeyOffset, kXrefKeyLength) > 0) {
         return;  // not sorted: searched as it stands
@@ -173,7 +187,7 @@ class RecordTable<Record>::Impl {
     }
     size_t slots = 16;
     while (slots < static_cast<size_t>(last) * 2) slots *= 2;
-    index.assign(slots, 0);
+    index.assign(slots * kSlotWords, 0);
     index_mask = slots - 1;
     for (RecordNumber n = 1; n <= last;) {
       RecordNumber run_end = n + 1;
@@ -182,21 +196,34 @@ class RecordTable<Record>::Impl {
         ++run_end;
       }
       RecordNumber chosen = run_end - n == 1 ? n : BinarySearch(At(n) + kKeyOffset, bound);
-      size_t slot = HashKey(At(n) + kKeyOffset) & index_mask;
-      while (index[slot] != 0) slot = (slot + 1) & index_mask;
-      index[slot] = static_cast<uint32_t>(chosen);
+      const char* key = At(n) + kKeyOffset;
+      size_t slot = HashKey(key) & index_mask;
+      while (index[slot * kSlotWords] != 0) slot = (slot + 1) & index_mask;
+      uint32_t* at = index.data() + slot * kSlotWords;
+      at[0] = static_cast<uint32_t>(chosen) | (IsShortKey(key) ? kSlotShortKey : 0);
+      std::memcpy(at + 1, key + kShortKeyStart, sizeof(uint64_t));
       n = run_end;
     }
   }
 
   // The record number of the id by the index, 0 when the index does not have
-  // it (or there is none).
+  // it (or there is none). A short id is told apart by the slot alone, so
+  // the record itself is only read for a long one.
   RecordNumber Probe(const char* key) const {
     if (index.empty()) return 0;
+    const bool short_key = IsShortKey(key);
     for (size_t slot = HashKey(key) & index_mask;; slot = (slot + 1) & index_mask) {
-      uint32_t n = index[slot];
-      if (n == 0) return 0;
-      if (std::memcmp(At(n) + kKeyOffset, key, kXrefKeyLength) == 0) return n;
+      const uint32_t* at = index.data() + slot * kSlotWords;
+      const uint32_t word = at[0];
+      if (word == 0) return 0;
+      if (std::memcmp(at + 1, key + kShortKeyStart, sizeof(uint64_t)) != 0) continue;
+      const uint32_t n = word & kSlotRecord;
+      if ((word & kSlotShortKey) != 0) {
+        if (short_key) return n;
+      } else if (!short_key &&
+                 std::memcmp(At(n) + kKeyOffset, key, kXrefKeyLength) == 0) {
+        return n;
+      }
     }
   }
 
@@ -241,7 +268,9 @@ class RecordTable<Record>::Impl {
   bool miss_pending = false;
   XrefKey miss_key{};
   RecordNumber miss_bound = 0;
-  std::vector<uint32_t> index;  // open addressing; 0 = empty slot
+  // Open addressing, kSlotWords words a slot: the record number (0 = empty
+  // slot) with kSlotShortKey, then the key's last 8 bytes.
+  std::vector<uint32_t> index;
   size_t index_mask = 0;
   bool index_ready = false;
 };
@@ -324,6 +353,14 @@ Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
   buffer_ = Record::Decode(impl_->At(n));
   *record = buffer_;
   return Status::Ok();
+}
+
+template <class Record>
+void RecordTable<Record>::Prefetch(RecordNumber n) const {
+  if (impl_->base == nullptr || n < 1 || static_cast<uint64_t>(n) > impl_->count) return;
+  const char* at = impl_->At(n);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + Impl::kLength - 1);  // a record may straddle two cache lines
 }
 
 template <class Record>

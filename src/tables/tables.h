@@ -165,6 +165,10 @@ class RecordTable {
   // buffer().
   Status ReadRecord(RecordNumber n, Record* record);
   Status WriteRecord(RecordNumber n, const Record& record);
+  // A hint that record n is read soon: its memory is fetched meanwhile, so
+  // several records scattered over a large table arrive together instead of
+  // one after the other. Does nothing for a number out of range.
+  void Prefetch(RecordNumber n) const;
   RecordNumber RecordCount() const;
   // Sorts ascending by XrefId, showing caption and progress 0..100; records
   // with equal ids end in the order of the gap-halving Shell sort.

@@ -353,6 +353,27 @@ TEST_F(TableTest, SearchAfterSortFindsTheRecordTheBinarySearchFinds) {
   EXPECT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(last_read - 1)].second);
 }
 
+TEST_F(TableTest, SearchTellsApartIdsThatEndAlike) {
+  // Ids of up to 8 characters and longer ones ending in the same 8, some
+  // repeated: each is found where the binary search finds it, and an absent
+  // id that ends like a present one is not found.
+  std::vector<std::string> ids = {"12345678", "X12345678", "XY12345678", "ABCDEFGHIJKLMNOPQRST",
+                                  "BCDEFGHIJKLMNOPQRST",  "MNOPQRST",  "I1",         "I1",
+                                  "ZZI1",     "VERYLONGIDENTIFIER1", "VERYLONGIDENTIFIER1"};
+  std::sort(ids.begin(), ids.end(), [](const std::string& a, const std::string& b) {
+    return CompareXrefKeys(MakeXrefKey(a), MakeXrefKey(b)) < 0;
+  });
+  Fill(Numbered(ids));
+  table_.SetSearchBound();
+  for (const char* id : {"12345678", "X12345678", "XY12345678", "Y12345678", "2345678",
+                         "ABCDEFGHIJKLMNOPQRST", "BCDEFGHIJKLMNOPQRST", "CDEFGHIJKLMNOPQRST",
+                         "MNOPQRST", "I1", "ZI1", "ZZI1", "VERYLONGIDENTIFIER1",
+                         "VERYLONGIDENTIFIER2", "XVERYLONGIDENTIFIER1"}) {
+    RecordNumber last_read = 0;
+    EXPECT_EQ(Find(id), ReferenceSearch(ids, id, &last_read)) << id;
+  }
+}
+
 TEST_F(TableTest, SearchFollowsARewrittenIdAndAnUnsortedTable) {
   Fill(Numbered({"I1", "I2", "I3", "I4", "I5"}));
   table_.SetSearchBound();
