@@ -161,8 +161,8 @@ Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
 
 // A search finds the same record for the same id every time, so marking the
 // record an omitted entry's id finds answers every later search for that id:
-// a person is removed when any entry of the id removes it (see LookUpPerson),
-// a family omitted when the id has an entry.
+// a person is removed when any entry of the id removes it (see LookUpPerson;
+// a placeholder is published), a family omitted when the id has an entry.
 Status PublishedRecords::Build(RunContext* ctx) {
   persons_removed_.assign(static_cast<size_t>(ctx->indi->RecordCount()) + 1, false);
   families_omitted_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, false);
@@ -170,7 +170,7 @@ Status PublishedRecords::Build(RunContext* ctx) {
     IndOmiRecord entry;
     Status s = ctx->ind_omi->ReadRecord(n, &entry);
     if (!s.ok()) return s;
-    if (entry.IndiRecordNo > 0) continue;
+    if (Hiding(entry.IndiRecordNo) < 2) continue;  // an estimate or a placeholder
     RecordNumber found = 0;
     s = ctx->indi->FindXrefId(entry.XrefId, &found);
     if (!s.ok()) return s;

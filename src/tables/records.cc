@@ -1,5 +1,6 @@
 // The on-disk layouts of the four table records: packed, little-endian, each
 // field at a fixed offset. These offsets are a file format; do not change them.
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -132,7 +133,11 @@ FamRecord FamRecord::Decode(const char* in) {
   r.HusbandId = GetKey(in + fam::kHusbandId);
   r.WifeId = GetKey(in + fam::kWifeId);
   r.ChildCount = GetInt16(in + fam::kChildCount);
-  for (int i = 0; i < kMaxChildren; ++i) {
+  // The slots after the listed children are always blank (a record is only
+  // ever written from one whose children were appended in turn), so only the
+  // listed ones are read: a family seldom fills more than a few of its 20.
+  const int listed = std::clamp<int>(r.ChildCount, 0, kMaxChildren);
+  for (int i = 0; i < listed; ++i) {
     r.ChildIds[i] = GetKey(in + fam::kChildIds + i * kXrefKeyLength);
   }
   return r;

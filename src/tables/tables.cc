@@ -91,6 +91,11 @@ void Permute(char* base, size_t record_length, const std::vector<uint32_t>& orde
     for (;;) {
       placed[to] = true;
       size_t from = order[to];
+      // The records of a cycle lie anywhere: fetch the next ones ahead.
+      const size_t ahead = order[from];
+      __builtin_prefetch(base + ahead * record_length);
+      __builtin_prefetch(base + ahead * record_length + record_length - 1);
+      __builtin_prefetch(base + static_cast<size_t>(order[ahead]) * record_length);
       if (from == start) {
         std::memcpy(base + to * record_length, spare.data(), record_length);
         break;
