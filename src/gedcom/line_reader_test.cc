@@ -34,6 +34,18 @@ std::vector<std::string> AllLines(GedcomLineReader* r) {
   return lines;
 }
 
+// The lines read again after Reopen, as the output phase reads them.
+std::vector<std::string> LinesAfterReopen(GedcomLineReader* r) {
+  if (!r->Reopen().ok()) return {"<failed>"};
+  std::vector<std::string> lines;
+  std::string line;
+  while (!r->UsedUp()) {
+    EXPECT_TRUE(r->ReadLine(&line).ok());
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 struct ReadCase {
   const char* name;
   std::string bytes;
@@ -98,14 +110,7 @@ TEST(GedcomLineReader, ReopenStartsOverInTheSameMode) {
   for (const std::string bytes : {"0 HEAD\r\n1 A\r\n", "0 HEAD\r1 A\r"}) {
     auto r = ReaderOver(bytes);
     std::vector<std::string> first = AllLines(r.get());
-    ASSERT_TRUE(r->Reopen().ok());
-    std::vector<std::string> again;
-    std::string line;
-    while (!r->UsedUp()) {
-      ASSERT_TRUE(r->ReadLine(&line).ok());
-      again.push_back(line);
-    }
-    EXPECT_EQ(again, first);
+    EXPECT_EQ(LinesAfterReopen(r.get()), first);
   }
 }
 
@@ -155,15 +160,7 @@ TEST(GedcomLineReader, Utf16IsReadAsUtf8WithTheHeaderCharsetChanged) {
     EXPECT_EQ(AllLines(r.get()), kUtf16Lines);
     EXPECT_TRUE(r->from_utf16());
     EXPECT_EQ(r->consumed(), bytes.size());
-    // The output phase reads the same lines again.
-    ASSERT_TRUE(r->Reopen().ok());
-    std::vector<std::string> again;
-    std::string line;
-    while (!r->UsedUp()) {
-      ASSERT_TRUE(r->ReadLine(&line).ok());
-      again.push_back(line);
-    }
-    EXPECT_EQ(again, kUtf16Lines);
+    EXPECT_EQ(LinesAfterReopen(r.get()), kUtf16Lines);
   }
 }
 

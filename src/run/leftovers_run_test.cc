@@ -212,14 +212,18 @@ const std::string kStubs =
     "0 @I3@ INDI\n1 NAME Living //\n1 FAMS @F3@\n"
     "0 @I4@ INDI\n1 NAME Living //\n1 FAMC @F3@\n";
 
+// The old man and the stubs, then the families as they stay beside the stubs.
+const std::string kPlaceholderPersons =
+    kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" + kStubs;
+const std::string kPlaceholderFamilies =
+    "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _UID u1\n"
+    "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1940\n"
+    "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n";
+
 TEST_F(LeftoversRunTest, PlaceholdersKeepTheShapeAndTellNothing) {
   request_.options.placeholders = true;
   std::string out = Run(kLivingFamilies);
-  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" +
-                     kStubs +
-                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _UID u1\n"
-                     "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1940\n"
-                     "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n"
+  EXPECT_EQ(out, "0 HEAD\n" + kPlaceholderPersons + kPlaceholderFamilies +
                      "0 @S3@ SOUR\n1 TITL Census\n0 TRLR\n");
   EXPECT_EQ(result_.state.PlaceholdersWritten, 3);
   EXPECT_EQ(result_.state.PersonsRemoved, 0);
@@ -252,11 +256,7 @@ TEST_F(LeftoversRunTest, PlaceholdersWithKeptOrphansStillHideTheirFamilies) {
   request_.options.placeholders = true;
   request_.options.keep_orphans = true;
   std::string out = Run(kLivingFamilies);
-  EXPECT_EQ(out, "0 HEAD\n" + kOldMan + "1 FAMS @F1@\n1 SOUR @S3@\n1 ASSO @I2@\n2 RELA friend\n" +
-                     kStubs +
-                     "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 _UID u1\n"
-                     "0 @F2@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n1 MARR\n2 DATE 1940\n"
-                     "0 @F3@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n"
+  EXPECT_EQ(out, "0 HEAD\n" + kPlaceholderPersons + kPlaceholderFamilies +
                      "0 @N1@ NOTE The wife's phone\n0 @S3@ SOUR\n1 TITL Census\n0 TRLR\n");
 }
 
