@@ -113,6 +113,9 @@ constexpr size_t kSlotWords = 3;
 constexpr uint32_t kSlotShortKey = uint32_t{1} << 31;
 constexpr uint32_t kSlotRecord = kSlotShortKey - 1;
 
+// Searches that skip the records at the finger after it failed to answer.
+constexpr int kFingerRest = 15;
+
 bool IsShortKey(const char* key) {
   static constexpr char kBlanks[kShortKeyStart] = {' ', ' ', ' ', ' ', ' ', ' ',
                                                    ' ', ' ', ' ', ' ', ' ', ' '};
@@ -258,6 +261,35 @@ class RecordTable<Record>::Impl {
     index.clear();
     index.shrink_to_fit();
     index_ready = false;
+    finger = 0;
+    finger_rest = 0;
+  }
+
+  int CompareKey(RecordNumber n, const char* key) const {
+    return std::memcmp(At(n) + kKeyOffset, key, kXrefKeyLength);
+  }
+  // No other record below the bound holds record n's id, so any search finds
+  // n itself.
+  bool UniqueBelow(RecordNumber n, RecordNumber bound) const {
+    const char* key = At(n) + kKeyOffset;
+    return (n == 1 || CompareKey(n - 1, key) != 0) && (n + 1 >= bound || CompareKey(n + 1, key) != 0);
+  }
+
+  // Ids are often looked up in the order of the table (a file whose ids
+  // ascend, the members of one family): the record found last and the one
+  // after it answer such a search without the index, whose slots lie
+  // anywhere. Returns the record, 0 for a known miss, -1 when the records
+  // there cannot tell. REQUIRES: a sorted table (the index is built).
+  RecordNumber NearFinger(const char* key, RecordNumber bound) const {
+    const RecordNumber at = finger;
+    if (at < 1 || at >= bound) return -1;
+    const int c = CompareKey(at, key);
+    if (c == 0) return UniqueBelow(at, bound) ? at : -1;
+    if (c > 0 || at + 1 >= bound) return -1;
+    const int next = CompareKey(at + 1, key);
+    if (next > 0) return 0;  // between two neighbours: absent
+    if (next == 0 && UniqueBelow(at + 1, bound)) return at + 1;
+    return -1;
   }
 
   std::string path;
@@ -278,6 +310,8 @@ class RecordTable<Record>::Impl {
   std::vector<uint32_t> index;
   size_t index_mask = 0;
   bool index_ready = false;
+  RecordNumber finger = 0;  // the record the last search found; 0 = none
+  int finger_rest = 0;      // searches left before the finger is tried again
 };
 
 template <class Record>
@@ -463,7 +497,16 @@ Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   impl_->found_pending = 0;
   RecordNumber n = 0;
   if (!impl_->index.empty()) {
-    n = impl_->Probe(id.data());
+    n = -1;
+    if (impl_->finger_rest > 0) {
+      --impl_->finger_rest;
+    } else {
+      n = impl_->NearFinger(id.data(), search_bound_);
+      // Where searches jump about, reading the records at the finger is a
+      // cost of its own: it rests for a while after failing.
+      if (n < 0) impl_->finger_rest = kFingerRest;
+    }
+    if (n < 0) n = impl_->Probe(id.data());
     if (n == 0) {
       // Absent, as the index knows every id below the bound.
       impl_->miss_pending = true;
@@ -472,6 +515,7 @@ Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
       return Status::Ok();
     }
     impl_->found_pending = n;
+    impl_->finger = n;
   } else {
     RecordNumber last_read = 1;
     n = impl_->BinarySearch(id.data(), search_bound_, &last_read);
