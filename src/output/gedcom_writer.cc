@@ -228,7 +228,7 @@ void OutputWriter::SkipRecord(bool count) {
 
 Status OutputWriter::StartPerson() {
   PersonListing listing;
-  Status s = LookUpPerson(ctx_.ind_omi, PointerKey(tokens_.Field(2)), &listing);
+  Status s = ListPerson(&ctx_, PointerKey(tokens_.Field(2)), &listing);
   if (!s.ok()) return s;
   if (listing.omitted) {
     SkipRecord(false);

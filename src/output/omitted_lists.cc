@@ -164,17 +164,25 @@ Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
 // a person is removed when any entry of the id removes it (see LookUpPerson;
 // a placeholder is published), a family omitted when the id has an entry.
 Status PublishedRecords::Build(RunContext* ctx) {
-  persons_removed_.assign(static_cast<size_t>(ctx->indi->RecordCount()) + 1, false);
+  persons_.assign(static_cast<size_t>(ctx->indi->RecordCount()) + 1, 0);
   families_omitted_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, false);
   for (RecordNumber n = 1; n <= ctx->ind_omi->RecordCount(); ++n) {
     IndOmiRecord entry;
     Status s = ctx->ind_omi->ReadRecord(n, &entry);
     if (!s.ok()) return s;
-    if (Hiding(entry.IndiRecordNo) < 2) continue;  // an estimate or a placeholder
     RecordNumber found = 0;
     s = ctx->indi->FindXrefId(entry.XrefId, &found);
     if (!s.ok()) return s;
-    persons_removed_[static_cast<size_t>(found)] = true;  // 0 (no such person) is never asked
+    uint8_t& flags = persons_[Index(found)];  // 0 (no such person) is never asked
+    if (flags & kListed) flags |= kAskList;
+    flags |= kListed;
+    switch (Hiding(entry.IndiRecordNo)) {
+      case 2: flags |= kRemoved; break;
+      case 1: flags |= kPlaceholder; break;
+      default:
+        flags |= entry.IndiRecordNo == static_cast<double>(found) ? kEstimate : kAskList;
+        break;
+    }
   }
   for (RecordNumber n = 1; n <= ctx->fam_omi->RecordCount(); ++n) {
     FamOmiRecord entry;
@@ -183,9 +191,29 @@ Status PublishedRecords::Build(RunContext* ctx) {
     RecordNumber found = 0;
     s = ctx->fam->FindXrefId(entry.XrefId, &found);
     if (!s.ok()) return s;
-    families_omitted_[static_cast<size_t>(found)] = true;
+    families_omitted_[Index(found)] = true;
   }
   return Status::Ok();
+}
+
+bool PublishedRecords::ListingOf(RecordNumber n, PersonListing* listing) const {
+  const uint8_t flags = persons_[Index(n)];
+  if (flags & kAskList) return false;
+  *listing = PersonListing();
+  listing->omitted = flags & kRemoved;
+  listing->placeholder = flags & kPlaceholder;
+  if (flags & kEstimate) listing->estimate_record = n;
+  return true;
+}
+
+Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing) {
+  if (ctx->published != nullptr && ctx->indi != nullptr && id != kBlankKey) {
+    RecordNumber found = 0;
+    Status s = ctx->indi->FindXrefId(id, &found);
+    if (!s.ok()) return s;
+    if (found != 0 && ctx->published->ListingOf(found, listing)) return Status::Ok();
+  }
+  return LookUpPerson(ctx->ind_omi, id, listing);
 }
 
 Status IsPublished(RunContext* ctx, const XrefKey& id, PointerHint hint, bool* published) {

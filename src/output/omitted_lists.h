@@ -42,9 +42,9 @@ PointerHint HintForTag(std::string_view tag);
 struct RunContext;
 
 // The answers of the omitted lists for every IndiTable and FamTable record,
-// worked out once, so that the many pointer lines of the output and the
-// leftovers each cost one search of the person or family table. One bit per
-// record.
+// worked out once, so that each person record and pointer line of the output
+// and the leftovers costs one search of the person or family table. A byte
+// per person, a bit per family.
 class PublishedRecords {
  public:
   // REQUIRES: the omitted lists prepared; ctx->indi and ctx->fam open,
@@ -52,13 +52,27 @@ class PublishedRecords {
   // record for the same id).
   Status Build(RunContext* ctx);
   // REQUIRES: n was found by searching the table for an id.
-  bool PersonPublished(RecordNumber n) const { return !persons_removed_[static_cast<size_t>(n)]; }
-  bool FamilyPublished(RecordNumber n) const { return !families_omitted_[static_cast<size_t>(n)]; }
+  bool PersonPublished(RecordNumber n) const { return !(persons_[Index(n)] & kRemoved); }
+  bool FamilyPublished(RecordNumber n) const { return !families_omitted_[Index(n)]; }
+  // What LookUpPerson answers for the id that found person n; false when
+  // only the list can tell (several entries for the id).
+  bool ListingOf(RecordNumber n, PersonListing* listing) const;
 
  private:
-  std::vector<bool> persons_removed_;   // by IndiTable record number
+  static size_t Index(RecordNumber n) { return static_cast<size_t>(n); }
+  // Person flags.
+  static constexpr uint8_t kListed = 1;       // the id has an entry
+  static constexpr uint8_t kRemoved = 2;      // an entry of the id removes the person
+  static constexpr uint8_t kPlaceholder = 4;  // its entry keeps a placeholder
+  static constexpr uint8_t kEstimate = 8;     // its entry gives the estimate of this record
+  static constexpr uint8_t kAskList = 16;     // several entries, or an estimate elsewhere
+
+  std::vector<uint8_t> persons_;        // by IndiTable record number
   std::vector<bool> families_omitted_;  // by FamTable record number
 };
+
+// LookUpPerson by way of ctx->published when it is set and can tell.
+Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing);
 
 // Whether the record an id names is published: a person not removed, a family
 // neither omitted nor marked private, another record kept (by its mark). An id

@@ -1,8 +1,13 @@
 #include "tables/tables.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -122,6 +127,46 @@ bool IsShortKey(const char* key) {
   return std::memcmp(key, kBlanks, kShortKeyStart) == 0;
 }
 
+// The slots of an index, in memory the system may back with huge pages:
+// probes read them in no order, and over 4 KiB pages nearly every probe of a
+// large index would also miss the processor's address cache.
+class SlotArray {
+ public:
+  SlotArray() = default;
+  ~SlotArray() { Clear(); }
+  SlotArray(const SlotArray&) = delete;
+  SlotArray& operator=(const SlotArray&) = delete;
+
+  // n words, all 0.
+  void Assign(size_t n) {
+    Clear();
+    size_t bytes = n * sizeof(uint32_t);
+    const bool huge = bytes >= 2 * kHugePage;  // a small index fits the caches anyway
+    if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(huge ? kHugePage : alignof(std::max_align_t), bytes);
+    if (p == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (huge) (void)::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint
+#endif
+    std::memset(p, 0, bytes);
+    words_ = static_cast<uint32_t*>(p);
+    size_ = n;
+  }
+  void Clear() {
+    std::free(words_);
+    words_ = nullptr;
+    size_ = 0;
+  }
+  bool empty() const { return size_ == 0; }
+  uint32_t* data() { return words_; }
+  const uint32_t* data() const { return words_; }
+
+ private:
+  static constexpr size_t kHugePage = size_t{2} << 20;
+  uint32_t* words_ = nullptr;
+  size_t size_ = 0;
+};
+
 uint64_t HashKey(const char* key) {
   uint64_t a, b;
   uint32_t c;
@@ -184,7 +229,7 @@ class RecordTable<Record>::Impl {
   // the binary search finds, so one probe replaces the search. A table that
   // is not in ascending order keeps the plain binary search.
   void BuildIndex(RecordNumber bound) {
-    index.clear();
+    index.Clear();
     index_ready = true;
     const RecordNumber last = bound - 1;
     if (static_cast<uint64_t>(last) > kSlotRecord) return;  // searched as it stands
@@ -195,7 +240,7 @@ class RecordTable<Record>::Impl {
     }
     size_t slots = 16;
     while (slots < static_cast<size_t>(last) * 2) slots *= 2;
-    index.assign(slots * kSlotWords, 0);
+    index.Assign(slots * kSlotWords);
     index_mask = slots - 1;
     for (RecordNumber n = 1; n <= last;) {
       RecordNumber run_end = n + 1;
@@ -206,7 +251,7 @@ class RecordTable<Record>::Impl {
       RecordNumber chosen = run_end - n == 1 ? n : BinarySearch(At(n) + kKeyOffset, bound);
       const char* key = At(n) + kKeyOffset;
       size_t slot = HashKey(key) & index_mask;
-      while (index[slot * kSlotWords] != 0) slot = (slot + 1) & index_mask;
+      while (index.data()[slot * kSlotWords] != 0) slot = (slot + 1) & index_mask;
       uint32_t* at = index.data() + slot * kSlotWords;
       at[0] = static_cast<uint32_t>(chosen) | (IsShortKey(key) ? kSlotShortKey : 0);
       std::memcpy(at + 1, key + kShortKeyStart, sizeof(uint64_t));
@@ -258,8 +303,7 @@ class RecordTable<Record>::Impl {
   }
 
   void DropIndex() {
-    index.clear();
-    index.shrink_to_fit();
+    index.Clear();
     index_ready = false;
     finger = 0;
     finger_rest = 0;
@@ -307,7 +351,7 @@ class RecordTable<Record>::Impl {
   RecordNumber miss_bound = 0;
   // Open addressing, kSlotWords words a slot: the record number (0 = empty
   // slot) with kSlotShortKey, then the key's last 8 bytes.
-  std::vector<uint32_t> index;
+  SlotArray index;
   size_t index_mask = 0;
   bool index_ready = false;
   RecordNumber finger = 0;  // the record the last search found; 0 = none
