@@ -142,8 +142,10 @@ class SlotArray {
     Clear();
     size_t bytes = n * sizeof(uint32_t);
     const bool huge = bytes >= 2 * kHugePage;  // a small index fits the caches anyway
-    if (huge) bytes = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(huge ? kHugePage : alignof(std::max_align_t), bytes);
+    // aligned_alloc takes only whole multiples of the alignment.
+    const size_t align = huge ? kHugePage : alignof(std::max_align_t);
+    bytes = (bytes + align - 1) / align * align;
+    void* p = std::aligned_alloc(align, bytes);
     if (p == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     if (huge) (void)::madvise(p, bytes, MADV_HUGEPAGE);  // only a hint
@@ -225,6 +227,13 @@ class RecordTable<Record>::Impl {
     return Status::Ok();
   }
 
+  // A key's first slot: the hash's high half scaled to the slot count
+  // (fewer than 2^32, as record numbers are below 2^31).
+  size_t HomeSlot(const char* key) const {
+    return static_cast<size_t>(((HashKey(key) >> 32) * index_slots) >> 32);
+  }
+  size_t NextSlot(size_t slot) const { return slot + 1 == index_slots ? 0 : slot + 1; }
+
   // Builds the index of the ids below bound: for each id the record number
   // the binary search finds, so one probe replaces the search. A table that
   // is not in ascending order keeps the plain binary search.
@@ -238,10 +247,10 @@ class RecordTable<Record>::Impl {
         return;  // not sorted: searched as it stands
       }
     }
-    size_t slots = 16;
-    while (slots < static_cast<size_t>(last) * 2) slots *= 2;
-    index.Assign(slots * kSlotWords);
-    index_mask = slots - 1;
+    // At most two thirds full: short probe runs, and no power of two to
+    // round up to, which would cost up to twice the memory.
+    index_slots = static_cast<size_t>(last) + static_cast<size_t>(last) / 2 + 16;
+    index.Assign(index_slots * kSlotWords);
     for (RecordNumber n = 1; n <= last;) {
       RecordNumber run_end = n + 1;
       while (run_end <= last &&
@@ -250,8 +259,8 @@ class RecordTable<Record>::Impl {
       }
       RecordNumber chosen = run_end - n == 1 ? n : BinarySearch(At(n) + kKeyOffset, bound);
       const char* key = At(n) + kKeyOffset;
-      size_t slot = HashKey(key) & index_mask;
-      while (index.data()[slot * kSlotWords] != 0) slot = (slot + 1) & index_mask;
+      size_t slot = HomeSlot(key);
+      while (index.data()[slot * kSlotWords] != 0) slot = NextSlot(slot);
       uint32_t* at = index.data() + slot * kSlotWords;
       at[0] = static_cast<uint32_t>(chosen) | (IsShortKey(key) ? kSlotShortKey : 0);
       std::memcpy(at + 1, key + kShortKeyStart, sizeof(uint64_t));
@@ -265,7 +274,7 @@ class RecordTable<Record>::Impl {
   RecordNumber Probe(const char* key) const {
     if (index.empty()) return 0;
     const bool short_key = IsShortKey(key);
-    for (size_t slot = HashKey(key) & index_mask;; slot = (slot + 1) & index_mask) {
+    for (size_t slot = HomeSlot(key);; slot = NextSlot(slot)) {
       const uint32_t* at = index.data() + slot * kSlotWords;
       const uint32_t word = at[0];
       if (word == 0) return 0;
@@ -352,7 +361,7 @@ class RecordTable<Record>::Impl {
   // Open addressing, kSlotWords words a slot: the record number (0 = empty
   // slot) with kSlotShortKey, then the key's last 8 bytes.
   SlotArray index;
-  size_t index_mask = 0;
+  size_t index_slots = 0;
   bool index_ready = false;
   RecordNumber finger = 0;  // the record the last search found; 0 = none
   int finger_rest = 0;      // searches left before the finger is tried again
