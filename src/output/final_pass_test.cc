@@ -412,7 +412,24 @@ TEST_F(OmittedListsTest, AnIdRemovedOnceIsOmittedWhateverEntryTheSearchFinds) {
       {"removal found first", {{"I1", 5}, {"I1", 0}}, true, 0},
       {"two estimates", {{"I1", 5}, {"I1", 7}}, false, 7},
       {"neighbours of another id", {{"I0", 0}, {"I1", 5}, {"I2", 0}}, false, 5},
+      {"an estimate of another record", {{"I1", 3}}, false, 3},
+      {"a placeholder", {{"I0", 0}, {"I1", kPlaceholderEntry}}, false, 0},
   };
+  // The output asks through the answers worked out once per person record;
+  // they must agree with the list. I1 is IndiTable record 5.
+  IndiTable indi;
+  FamTable fam;
+  ASSERT_TRUE(indi.Create(&fs_, "/work/indi").ok());
+  ASSERT_TRUE(fam.Create(&fs_, "/work/fam").ok());
+  for (const char* id : {"A1", "A2", "A3", "A4", "I1", "I6"}) {
+    IndiRecord r;
+    r.XrefId = MakeXrefKey(id);
+    ASSERT_TRUE(indi.AppendRecord(r).ok());
+  }
+  indi.SetSearchBound();
+  fam.SetSearchBound();
+  ctx_.indi = &indi;
+  ctx_.fam = &fam;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(ind_omi_.Create(&fs_, "/work/indomi").ok());
@@ -427,6 +444,16 @@ TEST_F(OmittedListsTest, AnIdRemovedOnceIsOmittedWhateverEntryTheSearchFinds) {
     ASSERT_TRUE(LookUpPerson(&ind_omi_, MakeXrefKey("I1"), &listing).ok());
     EXPECT_EQ(listing.omitted, c.omitted);
     EXPECT_EQ(listing.estimate_record, c.estimate);
+
+    PublishedRecords published;
+    ASSERT_TRUE(published.Build(&ctx_).ok());
+    ctx_.published = &published;
+    PersonListing fast;
+    ASSERT_TRUE(ListPerson(&ctx_, MakeXrefKey("I1"), &fast).ok());
+    ctx_.published = nullptr;
+    EXPECT_EQ(fast.omitted, listing.omitted);
+    EXPECT_EQ(fast.placeholder, listing.placeholder);
+    EXPECT_EQ(fast.estimate_record, listing.estimate_record);
   }
 }
 

@@ -353,6 +353,28 @@ TEST_F(TableTest, SearchAfterSortFindsTheRecordTheBinarySearchFinds) {
   EXPECT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(last_read - 1)].second);
 }
 
+TEST_F(TableTest, SearchesInTheTablesOrderFindWhatTheBinarySearchFinds) {
+  // A file with ascending ids asks for them in the table's order. Even
+  // numbers are present (every 40th three times), odd ones fall between two
+  // neighbours.
+  std::vector<std::string> ids;
+  for (int k = 0; k < 1200; k += 2) {
+    const std::string id = "P" + std::to_string(10000 + k);
+    for (int copies = k % 80 == 0 ? 3 : 1; copies > 0; --copies) ids.push_back(id);
+  }
+  Fill(Numbered(ids));
+  table_.SetSearchBound();
+  std::vector<Entry> sorted = Contents();
+  std::vector<std::string> sorted_ids = Ids();
+  for (int k = 0; k < 1200; ++k) {
+    const std::string id = "P" + std::to_string(10000 + k);
+    RecordNumber last_read = 0;
+    RecordNumber expected = ReferenceSearch(sorted_ids, id, &last_read);
+    ASSERT_EQ(Find(id), expected) << id;
+    ASSERT_EQ(table_.buffer().BirthLow, sorted[static_cast<size_t>(last_read - 1)].second) << id;
+  }
+}
+
 TEST_F(TableTest, SearchTellsApartIdsThatEndAlike) {
   // Ids of up to 8 characters and longer ones ending in the same 8, some
   // repeated: each is found where the binary search finds it, and an absent
