@@ -89,6 +89,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   request.options.alive_file = request.options.estimates_file = request.options.errors_file =
       !(flags & 0x40);
   if (answers & 1) request.forced_living.push_back(tarnix::MakeXrefKey("I1"));
+  // The later options ride on the answers' low bits.
+  if (answers & 2) request.regarded_dead.push_back(tarnix::MakeXrefKey("I2"));
+  request.options.undated_death_means_dead = answers & 4;
+  request.options.placeholders = answers & 8;
+  request.options.keep_orphans = answers & 16;
+  request.options.ignore_restrictions = answers & 32;
   if (fail_write) fs.FailWritesFrom(fail_write);
 
   FuzzUi ui(answers, stop_after);
