@@ -462,6 +462,8 @@ std::string TextToUtf8(std::string_view text, TextCharset charset) {
   return Utf8OrWindows1252(text);
 }
 
+std::string ShownKeyId(const XrefKey& key) { return TextToUtf8(KeyId(key), TextCharset::kUtf8); }
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     size_t n = Utf8SequenceAt(text, i);

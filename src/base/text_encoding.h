@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/xref_key.h"
+
 namespace tarnix {
 
 // ---- UTF-16 input ----
@@ -61,6 +63,10 @@ TextCharset CharsetOfCharValue(std::string_view value);
 
 // The text as valid UTF-8. Plain ASCII comes back unchanged.
 std::string TextToUtf8(std::string_view text, TextCharset charset);
+
+// An xref id as shown and listed, valid UTF-8 whatever bytes the input gave
+// it: a byte that is not part of a UTF-8 sequence is read as Windows-1252.
+std::string ShownKeyId(const XrefKey& key);
 
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(std::string_view text);

@@ -8,11 +8,12 @@
 #include "base/run_context.h"
 #include "base/run_ui.h"
 #include "tables/tables.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
 
-std::string Id(const XrefKey& key) { return std::string(KeyId(key)); }
+std::string Id(const XrefKey& key) { return ShownKeyId(key); }
 
 // Shows a link error that ends the run.
 Status Broken(RunContext* ctx, const std::string& first, const std::string& second) {

@@ -3,6 +3,7 @@
 #include "estimate/reports.h"
 #include "base/run_context.h"
 #include "base/run_ui.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
@@ -83,7 +84,7 @@ bool DeriveDeath(const PersonEventDates& d, float max_die_age, PersonDateSummary
 std::string IntraRecordMessage(std::string_view name, const XrefKey& key) {
   std::string text = "Warning: apparently inconsistent dates for this individual:";
   text.append(kCrLf).append(name);
-  text.append(kCrLf).append(KeyId(key));
+  text.append(kCrLf).append(ShownKeyId(key));
   text.append(kCrLf).append(kAdverselyAffect);
   return text;
 }
@@ -166,7 +167,7 @@ Status SummarizePersonDates(RunContext* ctx, const PersonEventDates& dates,
   if (!settings.HaltAndWarn && !settings.ErrorsFile) return Status::Ok();
   if (!OwnDatesInconsistent(*out)) return Status::Ok();
   if (settings.ErrorsFile) {
-    std::string line(KeyId(key));
+    std::string line(ShownKeyId(key));
     line.append(" ").append(name).append(" has birth ").append(BirthProposal(*out));
     line.append(" and death ").append(DeathProposal(*out)).append(".");
     LogInconsistency(ctx, line);

@@ -6,6 +6,7 @@
 #include "base/explain.h"
 #include "base/run_context.h"
 #include "base/run_settings.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
@@ -112,10 +113,10 @@ void ExplainBound(PersonTurn* turn, const char* end, float value, int subject,
                   const XrefKey& other, float other_year, BoundTerms terms) {
   std::string text = BoundStart(*turn, end, value);
   if (subject >= 1 && subject <= kReportSubjectCount) {
-    text.append(": ").append(ReportSubject(subject)).append("@").append(KeyId(other)).append("@");
+    text.append(": ").append(ReportSubject(subject)).append("@").append(ShownKeyId(other)).append("@");
     text.append(ReportPredicate(subject)).append(ExplainYear(other_year));
   } else if (other != kBlankKey) {
-    text += ": from relative @" + std::string(KeyId(other)) + "@ (" + ExplainYear(other_year) +
+    text += ": from relative @" + ShownKeyId(other) + "@ (" + ExplainYear(other_year) +
             ") and the age limits";
   } else {
     text += ": from the age limits of the settings";

@@ -6,6 +6,7 @@
 #include "estimate/error_log.h"
 #include "base/run_context.h"
 #include "base/run_ui.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
@@ -73,7 +74,7 @@ std::string DialogText(std::string_view middle) {
 }
 
 ReportTexts RangeCrossedTexts(const ReportedPerson& person) {
-  std::string_view xref = KeyId(person.XrefId);
+  const std::string xref = ShownKeyId(person.XrefId);
   ReportTexts t;
   t.log_line.append(xref).append(" ").append(person.Name).append(kUnableToEstimate);
   std::string middle(person.Name);
@@ -127,12 +128,12 @@ std::string_view ReportPredicate(int index) { return kSubjects[index - 1].predic
 
 ReportTexts RangeReportTexts(const ReportedPerson& person, int subject, const XrefKey& other_id,
                              float other_year, bool other_after) {
-  std::string_view xref = KeyId(person.XrefId);
+  const std::string xref = ShownKeyId(person.XrefId);
   std::string born = " born ";
   born.append(BirthQualifier(person));
   AppendYearText(person.BirthHigh, &born);
   // Other xref + predicate + qualifier + year + ".".
-  std::string other(KeyId(other_id));
+  std::string other = ShownKeyId(other_id);
   other.append(ReportPredicate(subject)).append(other_after ? "After " : "");
   AppendYearText(other_year, &other);
   other.append(".");
@@ -158,10 +159,10 @@ ReportTexts EventReportTexts(EventKind kind, const ReportedPerson& person,
   if (kind == EventKind::kRangeCrossed) return RangeCrossedTexts(person);
   const EventEntry& e = kEvents[static_cast<int>(kind) - 1];
   // Who died when: the person (with the name) or the family's other spouse.
-  std::string who(KeyId(e.about_spouse ? values.SpouseId : person.XrefId));
+  std::string who = ShownKeyId(e.about_spouse ? values.SpouseId : person.XrefId);
   std::string died = " died ";
   AppendYearText(e.about_spouse ? values.SpouseDeathYear : person.DeathYear, &died);
-  std::string other(KeyId(values.OtherId));
+  std::string other = ShownKeyId(values.OtherId);
   other.append(e.phrase);
   AppendYearText(values.OtherYear, &other);
   other.append(".");

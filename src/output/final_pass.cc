@@ -13,6 +13,7 @@
 #include "base/run_context.h"
 #include "base/run_ui.h"
 #include "tables/tables.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
@@ -44,7 +45,7 @@ std::string BirthQualifier(const PersonWorkRecord& r) {
 
 std::string DeathQualifier(const PersonWorkRecord& r) { return r.DeathAfter ? "After " : ""; }
 
-std::string ShownId(const PersonWorkRecord& r) { return std::string(KeyId(r.XrefId)); }
+std::string ShownId(const PersonWorkRecord& r) { return ShownKeyId(r.XrefId); }
 
 std::string BirthText(const PersonWorkRecord& r) {
   return BirthQualifier(r) + NearestText(r.BirthHigh);
@@ -57,7 +58,7 @@ std::string DeathText(const PersonWorkRecord& r) {
 // "@id@ Name,S", the start of a line of either side list.
 std::string ListLineStart(const PersonWorkRecord& r) {
   std::string line(1, '@');
-  line.append(KeyId(r.XrefId)).append("@ ").append(r.Name).append(",").append(SexLetter(r));
+  line.append(ShownKeyId(r.XrefId)).append("@ ").append(r.Name).append(",").append(SexLetter(r));
   return line;
 }
 

@@ -196,6 +196,25 @@ TEST_F(RunDriverTest, AnselNamesAreShownInUtf8AndTheOutputKeepsItsBytes) {
                 "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
 }
 
+// An id with a byte that is not UTF-8 (here Windows-1252) is shown and
+// listed in UTF-8 like the names; the output keeps its bytes.
+TEST_F(RunDriverTest, IdsAreShownAndListedInUtf8) {
+  const std::string dead = "0 @J\xE9@ INDI\r\n1 NAME Old /Man/\r\n1 BIRT\r\n2 DATE 1900\r\n"
+                           "1 DEAT\r\n2 DATE 1850\r\n";
+  const std::string input = "0 HEAD\r\n0 @I\xE9" "1@ INDI\r\n1 NAME Ren\xE9 /Dubois/\r\n1 BIRT\r\n"
+                            "2 DATE 1990\r\n" + dead + "0 TRLR\r\n";
+  request_.options.review_living_requested = true;
+  ui_.review_answers = {ReviewChoice::kYes};
+  StartResult r = Run(input);
+  ASSERT_EQ(r.end, RunEnd::kDone);
+  ASSERT_EQ(ui_.review_calls.size(), 1u);
+  EXPECT_NE(ui_.review_calls[0].text.find("I\u00e91"), std::string::npos) << ui_.review_calls[0].text;
+  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind("@I\u00e91@ Ren\u00e9 /Dubois/,U,", 0), 0u);
+  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log").rfind("J\u00e9 Old /Man/", 0), 0u)
+      << fs_.GetFile("/out/Tnxerror.log");
+  EXPECT_NE(fs_.GetFile("/out/out.ged").find(dead), std::string::npos);
+}
+
 TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {
   std::string long_line = "0 @N1@ NOTE " + std::string(400, 'x');
   Run("0 HEAD\r\n" + long_line + "\r\n");

@@ -10,6 +10,7 @@
 #include "base/run_ui.h"
 #include "tables/forced_living.h"
 #include "tables/tables.h"
+#include "base/text_encoding.h"
 
 namespace tarnix {
 namespace {
@@ -98,7 +99,7 @@ void TakeRegardedDead(const StartRequest& request, RunSettings* settings, RunUi*
   settings->RegardedDead = RegardedDeadList(request.regarded_dead, request.forced_living, &both);
   if (both.empty()) return;
   std::string text = "On both the living and the dead list, so regarded as living:";
-  for (const XrefKey& key : both) text.append(kCrLf).append("@").append(KeyId(key)).append("@");
+  for (const XrefKey& key : both) text.append(kCrLf).append("@").append(ShownKeyId(key)).append("@");
   ui->ShowMessage(text, MessageKind::kPlain, kProgramTitle);
 }
 
