@@ -113,7 +113,8 @@ void ExplainBound(PersonTurn* turn, const char* end, float value, int subject,
                   const XrefKey& other, float other_year, BoundTerms terms) {
   std::string text = BoundStart(*turn, end, value);
   if (subject >= 1 && subject <= kReportSubjectCount) {
-    text.append(": ").append(ReportSubject(subject)).append("@").append(ShownKeyId(other)).append("@");
+    text.append(": ").append(ReportSubject(subject));
+    text.append("@").append(ShownKeyId(other)).append("@");
     text.append(ReportPredicate(subject)).append(ExplainYear(other_year));
   } else if (other != kBlankKey) {
     text += ": from relative @" + ShownKeyId(other) + "@ (" + ExplainYear(other_year) +

@@ -208,7 +208,8 @@ TEST_F(RunDriverTest, IdsAreShownAndListedInUtf8) {
   StartResult r = Run(input);
   ASSERT_EQ(r.end, RunEnd::kDone);
   ASSERT_EQ(ui_.review_calls.size(), 1u);
-  EXPECT_NE(ui_.review_calls[0].text.find("I\u00e91"), std::string::npos) << ui_.review_calls[0].text;
+  EXPECT_NE(ui_.review_calls[0].text.find("I\u00e91"), std::string::npos)
+      << ui_.review_calls[0].text;
   EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind("@I\u00e91@ Ren\u00e9 /Dubois/,U,", 0), 0u);
   EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log").rfind("J\u00e9 Old /Man/", 0), 0u)
       << fs_.GetFile("/out/Tnxerror.log");

@@ -99,7 +99,9 @@ void TakeRegardedDead(const StartRequest& request, RunSettings* settings, RunUi*
   settings->RegardedDead = RegardedDeadList(request.regarded_dead, request.forced_living, &both);
   if (both.empty()) return;
   std::string text = "On both the living and the dead list, so regarded as living:";
-  for (const XrefKey& key : both) text.append(kCrLf).append("@").append(ShownKeyId(key)).append("@");
+  for (const XrefKey& key : both) {
+    text.append(kCrLf).append("@").append(ShownKeyId(key)).append("@");
+  }
   ui->ShowMessage(text, MessageKind::kPlain, kProgramTitle);
 }
 
