@@ -175,45 +175,47 @@ TEST_F(RunDriverTest, DamagedUtf16NamesFileAndLineAndKeepsEarlierResults) {
   EXPECT_EQ(fs_.GetFile("/out/out.ged"), "earlier output");
 }
 
-// ANSEL: what the user reads (the question, the living list) is UTF-8; the
-// output GEDCOM keeps the file's own bytes.
-TEST_F(RunDriverTest, AnselNamesAreShownInUtf8AndTheOutputKeepsItsBytes) {
-  const std::string kept =
-      "0 @I2@ INDI\r\n1 NAME \xA1ucja /\xE2Sliwa/\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n"
-      "2 DATE 1970\r\n2 PLAC K\xE8oln\r\n";
-  const std::string input = "0 HEAD\r\n1 CHAR ANSEL\r\n0 @I1@ INDI\r\n1 NAME Fran\xF0" "cois /M\xE8uller/\r\n"
-                            "1 BIRT\r\n2 DATE 1990\r\n" + kept + "0 TRLR\r\n";
-  request_.options.review_living_requested = true;
-  ui_.review_answers = {ReviewChoice::kYes};
-  StartResult r = Run(input);
-  ASSERT_EQ(r.end, RunEnd::kDone);
-  ASSERT_EQ(ui_.review_calls.size(), 1u);
-  EXPECT_NE(ui_.review_calls[0].text.find("François /Müller/    Sex: U"), std::string::npos)
-      << ui_.review_calls[0].text;
-  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind("@I1@ François /Müller/,U,", 0), 0u);
-  EXPECT_EQ(fs_.GetFile("/out/out.ged"),
-            "0 HEAD\r\n1 CHAR ANSEL\r\n" + kept +
-                "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
-}
-
-// An id with a byte that is not UTF-8 (here Windows-1252) is shown and
-// listed in UTF-8 like the names; the output keeps its bytes.
-TEST_F(RunDriverTest, IdsAreShownAndListedInUtf8) {
-  const std::string dead = "0 @J\xE9@ INDI\r\n1 NAME Old /Man/\r\n1 BIRT\r\n2 DATE 1900\r\n"
-                           "1 DEAT\r\n2 DATE 1850\r\n";
-  const std::string input = "0 HEAD\r\n0 @I\xE9" "1@ INDI\r\n1 NAME Ren\xE9 /Dubois/\r\n1 BIRT\r\n"
-                            "2 DATE 1990\r\n" + dead + "0 TRLR\r\n";
-  request_.options.review_living_requested = true;
-  ui_.review_answers = {ReviewChoice::kYes};
-  StartResult r = Run(input);
-  ASSERT_EQ(r.end, RunEnd::kDone);
-  ASSERT_EQ(ui_.review_calls.size(), 1u);
-  EXPECT_NE(ui_.review_calls[0].text.find("I\u00e91"), std::string::npos)
-      << ui_.review_calls[0].text;
-  EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind("@I\u00e91@ Ren\u00e9 /Dubois/,U,", 0), 0u);
-  EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log").rfind("J\u00e9 Old /Man/", 0), 0u)
-      << fs_.GetFile("/out/Tnxerror.log");
-  EXPECT_NE(fs_.GetFile("/out/out.ged").find(dead), std::string::npos);
+// What the user reads (the question, the lists) is UTF-8; the output GEDCOM
+// keeps the file's own bytes. The living person comes first, the kept one
+// after it.
+TEST_F(RunDriverTest, ShownTextIsUtf8AndTheOutputKeepsItsBytes) {
+  struct Case {
+    const char* name;
+    std::string header;  // the lines after 0 HEAD
+    std::string living;
+    std::string kept;
+    const char* question;    // in the living review
+    const char* alive_line;  // the start of Tnxalive.txt
+    const char* error_line;  // the start of Tnxerror.log
+  };
+  const Case cases[] = {
+      {"ANSEL names", "1 CHAR ANSEL\r\n",
+       "0 @I1@ INDI\r\n1 NAME Fran\xF0" "cois /M\xE8uller/\r\n1 BIRT\r\n2 DATE 1990\r\n",
+       "0 @I2@ INDI\r\n1 NAME \xA1ucja /\xE2Sliwa/\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n"
+       "2 DATE 1970\r\n2 PLAC K\xE8oln\r\n",
+       "Fran\u00e7ois /M\u00fcller/    Sex: U", "@I1@ Fran\u00e7ois /M\u00fcller/,U,", ""},
+      // Ids are read as UTF-8 with Windows-1252 for other bytes.
+      {"ids beyond ASCII", "",
+       "0 @I\xE9" "1@ INDI\r\n1 NAME Ren\xE9 /Dubois/\r\n1 BIRT\r\n2 DATE 1990\r\n",
+       "0 @J\xE9@ INDI\r\n1 NAME Old /Man/\r\n1 BIRT\r\n2 DATE 1900\r\n1 DEAT\r\n2 DATE 1850\r\n",
+       "Ren\u00e9 /Dubois/    Sex: U\r\nI\u00e91\r\n", "@I\u00e91@ Ren\u00e9 /Dubois/,U,", "J\u00e9 Old /Man/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    request_.options.review_living_requested = true;
+    ui_.review_answers = {ReviewChoice::kYes};
+    ui_.review_calls.clear();
+    StartResult r = Run("0 HEAD\r\n" + c.header + c.living + c.kept + "0 TRLR\r\n");
+    ASSERT_EQ(r.end, RunEnd::kDone);
+    ASSERT_EQ(ui_.review_calls.size(), 1u);
+    EXPECT_NE(ui_.review_calls[0].text.find(c.question), std::string::npos)
+        << ui_.review_calls[0].text;
+    EXPECT_EQ(fs_.GetFile("/out/Tnxalive.txt").rfind(c.alive_line, 0), 0u);
+    EXPECT_EQ(fs_.GetFile("/out/Tnxerror.log").rfind(c.error_line, 0), 0u);
+    EXPECT_EQ(fs_.GetFile("/out/out.ged"),
+              "0 HEAD\r\n" + c.header + c.kept +
+                  "0 @TARNIX40@ SOUR\r\n1 TEXT Date estimate by TARNIX 4.0.\r\n0 TRLR\r\n");
+  }
 }
 
 TEST_F(RunDriverTest, LongFailingLineIsCutTo255Characters) {
