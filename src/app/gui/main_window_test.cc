@@ -31,6 +31,16 @@ class MainWindowTest : public GuiTestCase {
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<MainWindow> window_;
 
+  // Names an input that does not exist and an output in dir, so that Start
+  // takes the window's settings and then fails at once.
+  void ChooseFilesIn(const QTemporaryDir& dir) {
+    settings_.StartupFolder = dir.path().toStdString();
+    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
+                        dir.filePath(QStringLiteral("out.ged"))};
+    Click("cmdInGEDFile");
+    Click("cmdOutGEDFile");
+  }
+
  private slots:
   void init() {
     settings_ = TestSettings();
@@ -261,11 +271,7 @@ class MainWindowTest : public GuiTestCase {
     QFETCH(QString, year);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    settings_.StartupFolder = dir.path().toStdString();
-    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
-                        dir.filePath(QStringLiteral("out.ged"))};
-    Click("cmdInGEDFile");
-    Click("cmdOutGEDFile");
+    ChooseFilesIn(dir);
 
     // chkAddEstimates goes last: clearing it clears the three boxes after it.
     const char* const kStartBoxes[] = {"chkHaltAndWarn",
@@ -305,11 +311,7 @@ class MainWindowTest : public GuiTestCase {
   void startReceivesThePlainCopyRules() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    settings_.StartupFolder = dir.path().toStdString();
-    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
-                        dir.filePath(QStringLiteral("out.ged"))};
-    Click("cmdInGEDFile");
-    Click("cmdOutGEDFile");
+    ChooseFilesIn(dir);
     for (bool ticked : {true, false}) {
       Box("chkKeepOrphans")->setChecked(ticked);
       Box("chkIgnoreRestrictions")->setChecked(!ticked);
@@ -325,11 +327,7 @@ class MainWindowTest : public GuiTestCase {
   void startReceivesTheDeadChoices() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    settings_.StartupFolder = dir.path().toStdString();
-    prompter_->files = {dir.filePath(QStringLiteral("missing.ged")),
-                        dir.filePath(QStringLiteral("out.ged"))};
-    Click("cmdInGEDFile");
-    Click("cmdOutGEDFile");
+    ChooseFilesIn(dir);
     Box("chkReviewLivingRequested")->setChecked(false);
     Box("chkUndatedDeathMeansDead")->setChecked(true);
     AdvancedOptionsDialog* advanced = window_->LoadAdvancedOptions();
