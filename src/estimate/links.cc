@@ -218,9 +218,16 @@ Status FamilyMemberCache::Members(RunContext* ctx, RecordNumber fam_no, const Fa
                                   const uint32_t** members) {
   if (first_.empty()) first_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, 0);
   uint32_t& first = first_[static_cast<size_t>(fam_no)];
+  const size_t count = 2 + static_cast<size_t>(ListedChildren(fam));
+  if (first == 0 && members_.size() + count >= UINT32_MAX) {
+    // The offsets are 32-bit: beyond them the family is searched each time.
+    uncached_.resize(count);
+    *members = uncached_.data();
+    return SearchMembers(ctx, fam, uncached_.data());
+  }
   if (first == 0) {
     size_t start = members_.size();
-    members_.resize(start + 2 + static_cast<size_t>(ListedChildren(fam)));
+    members_.resize(start + count);
     Status s = SearchMembers(ctx, fam, members_.data() + start);
     if (!s.ok()) {
       members_.resize(start);

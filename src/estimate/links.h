@@ -30,6 +30,7 @@ class FamilyMemberCache {
  private:
   std::vector<uint32_t> first_;    // per family record: where its members start, + 1; 0 = not yet
   std::vector<uint32_t> members_;
+  std::vector<uint32_t> uncached_;  // the members when members_ is full
 };
 
 // Fills record->Links from the person's XrefId, ParentFamilyId and FamilyIds
