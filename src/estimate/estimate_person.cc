@@ -6,7 +6,6 @@
 #include "estimate/range_estimate.h"
 #include "estimate/reports.h"
 #include "estimate/work_record.h"
-#include "base/line_writer.h"
 #include "base/explain.h"
 #include "base/run_context.h"
 #include "tables/tables.h"
@@ -95,21 +94,21 @@ Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p) {
   return Status::Ok();
 }
 
-// Keeps the person in the next work file (and counts the person), unless the
+// Keeps the person for the next pass (and counts the person), unless the
 // person is settled or past DropAfterPass, dead before the living year and
 // without either marker.
-void KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p, LineWriter* next) {
+bool KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p) {
   RunState& state = ctx->state;
   float living_year = ctx->settings.LivingYear;
   bool settled = state.PassNumber >= state.DropAfterPass || !(p.BirthFloor < p.BirthHigh);
-  if (settled && !p.EstimateWanted && living_year > p.DeathYear && !p.ForcedLiving) return;
-  WritePersonWorkRecord(p, next);
+  if (settled && !p.EstimateWanted && living_year > p.DeathYear && !p.ForcedLiving) return false;
   state.PersonRecordCount += 1;
   if ((!(p.DeathYear < living_year) && !p.RegardedDead) || p.ForcedLiving) {
     state.LivingCount += 1;
   } else if (p.EstimateWanted) {
     state.EstimatedCount += 1;
   }
+  return true;
 }
 
 // The relatives' records lie anywhere in IndiTable: asking for all of them
@@ -133,7 +132,7 @@ void PrefetchRelatives(const RunContext& ctx, const PersonWorkRecord& r) {
 }  // namespace
 
 Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
-                      LineWriter* next) {
+                      bool* keep) {
   if (IsOpen(*record)) {
     if (record->HasLinks) PrefetchRelatives(*ctx, *record);
     PersonTurn turn;
@@ -154,7 +153,7 @@ Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWor
                                (turn.range.Conflict ? " (the bounds cross)" : ""));
     }
   }
-  KeepOrDrop(ctx, *record, next);
+  *keep = KeepOrDrop(ctx, *record);
   return Status::Ok();
 }
 

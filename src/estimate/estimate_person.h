@@ -1,7 +1,7 @@
 // One person's turn in an estimation pass: the bounds from the person's
 // relatives narrow the birth range, a changed range or death is written back
 // to IndiTable at once (so persons read later in the same pass see it), and
-// the person is written to the next work file or dropped from it.
+// the person is kept for the next pass or dropped.
 #ifndef TARNIX_ESTIMATE_ESTIMATE_PERSON_H_
 #define TARNIX_ESTIMATE_ESTIMATE_PERSON_H_
 
@@ -12,15 +12,15 @@ namespace tarnix {
 struct RunContext;
 struct EstimationLimits;
 struct PersonWorkRecord;
-class LineWriter;
 
 // REQUIRES: record->HasLinks (resolved in the first pass or read back);
 // ctx->state.PassNumber is the current pass (1 = first). Updates *record to
 // the person's new values, sets PassChanged after a write-back, and counts
-// PersonRecordCount, LivingCount and EstimatedCount for a record written to
-// *next. Returns UserQuit after Quit in a report dialog, or a table failure.
+// PersonRecordCount, LivingCount and EstimatedCount for a record kept (*keep)
+// for the next pass. Returns UserQuit after Quit in a report dialog, or a
+// table failure.
 Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
-                      LineWriter* next);
+                      bool* keep);
 
 }  // namespace tarnix
 

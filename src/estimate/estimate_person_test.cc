@@ -2,7 +2,6 @@
 
 #include "estimate/estimate_test_scene.h"
 #include "estimate/range_estimate.h"
-#include "base/line_writer.h"
 
 namespace tarnix {
 namespace {
@@ -13,9 +12,6 @@ class Turn {
  public:
   Turn() {
     s_.person.Links.OwnRecordNo = s_.Add(Dates("I1", 1700, 1900, 2000));
-    std::unique_ptr<WritableFile> file;
-    EXPECT_TRUE(s_.fs.CreateWritable("/w/next", &file).ok());
-    next_ = std::make_unique<LineWriter>(std::move(file));
   }
 
   // The person's own record as it stands before the turn.
@@ -41,9 +37,8 @@ class Turn {
   void Run() {
     limits_ = ComputeEstimationLimits(s_.settings);
     s_.state.DropAfterPass = limits_.DropAfterPass;
-    Status st = EstimatePerson(&s_.ctx, limits_, &s_.person, next_.get());
+    Status st = EstimatePerson(&s_.ctx, limits_, &s_.person, &kept_);
     EXPECT_TRUE(st.ok()) << st.message();
-    EXPECT_TRUE(next_->Close().ok());
   }
 
   IndiRecord Own() {
@@ -51,11 +46,11 @@ class Turn {
     EXPECT_TRUE(s_.indi.ReadRecord(1, &r).ok());
     return r;
   }
-  bool Written() { return !s_.fs.GetFile("/w/next").empty(); }
+  bool Written() const { return kept_; }
 
   Scene s_;
   EstimationLimits limits_;
-  std::unique_ptr<LineWriter> next_;
+  bool kept_ = false;
 };
 
 TEST(EstimatePersonTest, PinnedBirthIsNotWorkedOn) {

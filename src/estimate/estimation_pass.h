@@ -1,5 +1,5 @@
-// The estimation passes: each reads the current person work file and writes
-// the next, narrowing birth ranges from relatives and rewriting IndiTable.
+// The estimation passes: each goes through the persons whose birth is still
+// open, narrowing birth ranges from relatives and rewriting IndiTable.
 #ifndef TARNIX_ESTIMATE_ESTIMATION_PASS_H_
 #define TARNIX_ESTIMATE_ESTIMATION_PASS_H_
 
@@ -9,17 +9,19 @@ namespace tarnix {
 
 struct RunContext;
 class GedcomLineReader;
-class LineWriter;
+class PersonWorkTable;
 
 // Once before the first pass: derived limits, DropAfterPass, report tables.
 void PrepareEstimation(RunContext* ctx);
 
-// One pass. REQUIRES: the driver has advanced PassNumber, reset the counters
-// and PassChanged, and opened `current` (CurrentWorkFile, read in CrLfMode)
-// and `next` (NextWorkFile). Sets the progress value per record read
-// (RecordsRead x ProgressFactor). Returns UserQuit or BrokenLink when the run
-// must end (the message has been shown).
-Status RunEstimationPass(RunContext* ctx, GedcomLineReader* current, LineWriter* next);
+// One pass. The first reads `extracted` (the extraction pass's work file, in
+// CrLfMode), resolves the links and appends the persons it keeps to `table`
+// (created empty); every later pass reads `table` and rewrites or drops its
+// records in place (`extracted` unused). REQUIRES: the driver has advanced
+// PassNumber and reset the counters and PassChanged. Sets the progress value
+// per record read (RecordsRead x ProgressFactor). Returns UserQuit or
+// BrokenLink when the run must end (the message has been shown).
+Status RunEstimationPass(RunContext* ctx, GedcomLineReader* extracted, PersonWorkTable* table);
 
 }  // namespace tarnix
 

@@ -1,6 +1,7 @@
 #include "estimate/estimation_pass.h"
 
 #include "estimate/estimate_test_scene.h"
+#include "estimate/work_table.h"
 #include "gedcom/line_reader.h"
 #include "base/line_writer.h"
 
@@ -8,7 +9,7 @@ namespace tarnix {
 namespace {
 
 constexpr const char* kWork1 = "/w/#ALIVE1#.$EQ";
-constexpr const char* kWork2 = "/w/#ALIVE2#.$EQ";
+constexpr const char* kWork2 = "/w/#ALIVE2#.$EQ";  // the table
 
 // A (I1, born 1700..1900, died 2000) is the son of M (I3, born 1750, died
 // 1800) and the father of B (I2, nothing known). Only A and B are in the work
@@ -23,6 +24,7 @@ class EstimationPassTest : public ::testing::Test {
     s_.AddFam("F1", "I1", "", {"I2"});
     s_.Seal();
     PrepareEstimation(&s_.ctx);
+    EXPECT_TRUE(table_.Create(&s_.fs, kWork2).ok());
   }
 
   PersonWorkRecord Person(const char* id, const IndiRecord& r, const char* parents,
@@ -50,39 +52,33 @@ class EstimationPassTest : public ::testing::Test {
     s_.state.PersonRecordCount = static_cast<double>(records.size());
   }
 
-  // One pass as the run driver makes it, from `in` to `out`.
-  Status RunPass(const char* in, const char* out) {
+  // One pass as the run driver makes it: the first from the extraction
+  // pass's file into the table, every later one on the table.
+  Status RunPass() {
     RunState& st = s_.state;
     st.PassNumber += 1;
     st.ProgressFactor = st.PersonRecordCount > 0 ? 100.0 / st.PersonRecordCount : 0.0;
     st.PassChanged = false;
     st.LivingCount = st.EstimatedCount = st.PersonRecordCount = st.RecordsRead = 0;
+    if (st.PassNumber > 1) return RunEstimationPass(&s_.ctx, nullptr, &table_);
     std::unique_ptr<SequentialFile> file;
-    Status s = s_.fs.OpenSequential(in, &file);
+    Status s = s_.fs.OpenSequential(kWork1, &file);
     if (!s.ok()) return s;
     GedcomLineReader reader(std::move(file));
     reader.SetMode(LineEndingMode::kCrLfMode);
-    std::unique_ptr<WritableFile> out_file;
-    s = s_.fs.CreateWritable(out, &out_file);
-    if (!s.ok()) return s;
-    LineWriter writer(std::move(out_file));
-    s = RunEstimationPass(&s_.ctx, &reader, &writer);
-    Status c = writer.Close();
-    return s.ok() ? c : s;
+    return RunEstimationPass(&s_.ctx, &reader, &table_);
   }
 
-  std::vector<PersonWorkRecord> ReadWorkFile(const char* path) {
-    std::unique_ptr<SequentialFile> file;
-    EXPECT_TRUE(s_.fs.OpenSequential(path, &file).ok());
-    GedcomLineReader reader(std::move(file));
-    reader.SetMode(LineEndingMode::kCrLfMode);
+  std::vector<PersonWorkRecord> ReadTable() {
     std::vector<PersonWorkRecord> records;
-    while (!reader.UsedUp()) {
-      records.emplace_back();
-      EXPECT_TRUE(
-          ReadPersonWorkRecord(&reader, WorkRecordLayout::kWithLinks, &records.back()).ok());
+    table_.Rewind();
+    for (;;) {
+      PersonWorkRecord r;
+      bool got = false;
+      EXPECT_TRUE(table_.Next(&r, &got).ok());
+      if (!got) return records;
+      records.push_back(r);
     }
-    return records;
   }
 
   IndiRecord Table(RecordNumber n) {
@@ -92,15 +88,16 @@ class EstimationPassTest : public ::testing::Test {
   }
 
   Scene s_;
+  PersonWorkTable table_;
   PersonWorkRecord a_, b_;
 };
 
-TEST_F(EstimationPassTest, FirstPassResolvesLinksAndWritesThemOut) {
+TEST_F(EstimationPassTest, FirstPassResolvesLinksAndKeepsThem) {
   s_.state.PassNumber = 0;
   WriteFirstWorkFile({a_, b_});
-  ASSERT_TRUE(RunPass(kWork1, kWork2).ok());
+  ASSERT_TRUE(RunPass().ok());
 
-  std::vector<PersonWorkRecord> out = ReadWorkFile(kWork2);
+  std::vector<PersonWorkRecord> out = ReadTable();
   ASSERT_EQ(out.size(), 2u);
   const PersonWorkRecord& a = out[0];
   EXPECT_EQ(a.XrefId, MakeXrefKey("I1"));
@@ -127,7 +124,7 @@ TEST_F(EstimationPassTest, FirstPassResolvesLinksAndWritesThemOut) {
 TEST_F(EstimationPassTest, ChangeIsSeenByLaterPersonsOfTheSamePass) {
   s_.state.PassNumber = 0;
   WriteFirstWorkFile({a_, b_});
-  ASSERT_TRUE(RunPass(kWork1, kWork2).ok());
+  ASSERT_TRUE(RunPass().ok());
   // B saw A's new birth 1764 .. 1800: born 1780 .. 1895.
   EXPECT_EQ(Table(2).BirthLow, 1780);
   EXPECT_EQ(Table(2).BirthHigh, 1895);
@@ -138,26 +135,27 @@ TEST_F(EstimationPassTest, ChangeIsSeenByLaterPersonsOfTheSamePass) {
 TEST_F(EstimationPassTest, EarlierPersonsSeeAChangeInTheNextPass) {
   s_.state.PassNumber = 0;
   WriteFirstWorkFile({b_, a_});
-  ASSERT_TRUE(RunPass(kWork1, kWork2).ok());
+  ASSERT_TRUE(RunPass().ok());
   EXPECT_EQ(Table(2).BirthHigh, 1995);  // A still unknown beyond 1700 .. 1900
   EXPECT_EQ(Table(2).BirthLow, 1716);
   EXPECT_EQ(Table(1).BirthHigh, 1800);
 
-  ASSERT_TRUE(RunPass(kWork2, kWork1).ok());  // reads the links back, searches nothing
+  ASSERT_TRUE(RunPass().ok());  // reads the links back, searches nothing
+  EXPECT_EQ(s_.state.RecordsRead, 2);
   EXPECT_EQ(Table(2).BirthHigh, 1895);
   EXPECT_EQ(Table(2).BirthLow, 1780);
   EXPECT_TRUE(s_.state.PassChanged);
 
-  ASSERT_TRUE(RunPass(kWork1, kWork2).ok());
+  ASSERT_TRUE(RunPass().ok());
   EXPECT_FALSE(s_.state.PassChanged);
-  EXPECT_EQ(ReadWorkFile(kWork2).size(), 2u);
+  EXPECT_EQ(ReadTable().size(), 2u);
 }
 
 TEST_F(EstimationPassTest, BrokenLinkEndsThePass) {
   s_.state.PassNumber = 0;
   b_.ParentFamilyId = MakeXrefKey("F7");
   WriteFirstWorkFile({a_, b_});
-  Status s = RunPass(kWork1, kWork2);
+  Status s = RunPass();
   EXPECT_TRUE(s.IsBrokenLink());
   ASSERT_EQ(s_.ui.messages.size(), 1u);
   EXPECT_EQ(s_.ui.messages[0].text, "Can't find FAMC# F7\r\nreferenced by INDI# I2");
@@ -169,7 +167,7 @@ TEST_F(EstimationPassTest, QuitInAReportEndsThePass) {
   s_.ui.inter_answers = {InconsistencyChoice::kQuit};
   a_.DeathYear = 1760;  // before the mother's earliest motherhood (1764): kind 8
   WriteFirstWorkFile({a_, b_});
-  EXPECT_TRUE(RunPass(kWork1, kWork2).IsUserQuit());
+  EXPECT_TRUE(RunPass().IsUserQuit());
   EXPECT_EQ(s_.ui.inter_texts.size(), 1u);
   EXPECT_EQ(s_.state.RecordsRead, 1);
 }
@@ -177,11 +175,32 @@ TEST_F(EstimationPassTest, QuitInAReportEndsThePass) {
 TEST_F(EstimationPassTest, EmptyWorkFileChangesNothing) {
   s_.state.PassNumber = 0;
   WriteFirstWorkFile({});
-  ASSERT_TRUE(RunPass(kWork1, kWork2).ok());
+  ASSERT_TRUE(RunPass().ok());
   EXPECT_FALSE(s_.state.PassChanged);
   EXPECT_EQ(s_.state.PersonRecordCount, 0);
-  EXPECT_EQ(s_.fs.GetFile(kWork2), "");
+  EXPECT_TRUE(ReadTable().empty());
   EXPECT_TRUE(s_.ui.progress.empty());
+}
+
+// Past DropAfterPass a settled person without an estimate who died before the
+// living year leaves the table; the next pass does not read the person.
+TEST_F(EstimationPassTest, LaterPassDropsSettledPersons) {
+  s_.state.PassNumber = 0;
+  s_.state.DropAfterPass = 2;
+  b_.Sex = 'F';
+  b_.EstimateWanted = true;
+  WriteFirstWorkFile({a_, b_});
+  ASSERT_TRUE(RunPass().ok());
+  ASSERT_EQ(ReadTable().size(), 2u);
+  ASSERT_TRUE(RunPass().ok());
+  EXPECT_EQ(s_.state.PersonRecordCount, 1);
+  std::vector<PersonWorkRecord> kept = ReadTable();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].XrefId, MakeXrefKey("I2"));
+  EXPECT_EQ(kept[0].BirthHigh, Table(2).BirthHigh);  // rewritten in place
+  EXPECT_EQ(kept[0].Sex, 'F');
+  ASSERT_TRUE(RunPass().ok());
+  EXPECT_EQ(s_.state.RecordsRead, 1);
 }
 
 TEST_F(EstimationPassTest, DropAfterPassIsPrepared) {

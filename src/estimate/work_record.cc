@@ -16,6 +16,32 @@ namespace {
 // Marks the start of every record, so a reader that has lost its place stops
 // at once instead of reading numbers out of names.
 constexpr uint8_t kRecordMark = 0xA5;
+// A record of the work table that a later pass dropped: passed over.
+constexpr uint8_t kDroppedMark = 0x5A;
+
+// The values a pass changes, right after the sex code: BirthHigh .. BirthLow.
+constexpr size_t kValueBytes = 4 + 2 + 4 + 2 + 4 + 2 + 4;
+
+// Puts values at a place in memory (a record being rewritten in place).
+struct RawPutter {
+  char* at;
+  template <class T>
+  void Put(T value) {
+    std::memcpy(at, &value, sizeof value);
+    at += sizeof value;
+  }
+};
+
+template <class E>
+void PutValues(const PersonWorkRecord& r, E* e) {
+  e->Put(r.BirthHigh);
+  e->Put(r.BirthAfter);
+  e->Put(r.DeathYear);
+  e->Put(r.DeathAfter);
+  e->Put(r.BirthFloor);
+  e->Put(r.BirthBefore);
+  e->Put(r.BirthLow);
+}
 
 // Builds a record's bytes in one buffer, appended to the file at once.
 class Encoder {
@@ -81,19 +107,54 @@ constexpr size_t kSlotBytes = 8 + 2 + 4 + 2 + 2 + 8 + 4 + 2;        // up to Chi
 constexpr size_t kParentBytes = 8 + 2 + 4 + 2 + 2 + 8 + 8 + 2 + 2;  // up to BirthPosition
 constexpr size_t kRecordNumberBytes = 8;
 
-// Reads a record piece by piece: each piece whose length is known is read
-// from the file at once, then its values are taken from memory. The first
+// Where a record's bytes come from: the work file read in pieces, or a
+// record in memory (the work table's mapping), taken where it lies.
+class Source {
+ public:
+  explicit Source(GedcomLineReader* in) : in_(in) {}
+  explicit Source(std::string_view bytes) : bytes_(bytes) {}
+
+  // The next n bytes, or nullptr when the source ends first or fails.
+  const char* Take(size_t n) {
+    if (in_ != nullptr) return in_->ReadBytes(piece_, n) ? piece_ : nullptr;
+    if (n > bytes_.size() - at_) return nullptr;
+    const char* p = bytes_.data() + at_;
+    at_ += n;
+    return p;
+  }
+  bool CopyTo(char* out, size_t n) {
+    if (in_ != nullptr) return in_->ReadBytes(out, n);
+    const char* p = Take(n);
+    if (p != nullptr) std::memcpy(out, p, n);
+    return p != nullptr;
+  }
+  Status Failure() const { return in_ != nullptr ? in_->read_status() : Status::Ok(); }
+  // Bytes taken from memory so far.
+  size_t used() const { return at_; }
+
+  // The longest piece: a sex code of 255 characters with the values after it.
+  static constexpr size_t kMaxPiece = 255 + 28;
+
+ private:
+  GedcomLineReader* in_ = nullptr;
+  char piece_[kMaxPiece];
+  std::string_view bytes_;
+  size_t at_ = 0;
+};
+
+// Reads a record piece by piece: each piece whose length is known is taken
+// from the source at once, then its values are taken from memory. The first
 // failure is kept.
 class Decoder {
  public:
-  explicit Decoder(GedcomLineReader* in) : in_(in) {}
+  explicit Decoder(Source* in) : in_(in) {}
 
-  // Reads the next n bytes for the Gets that follow; false (and the record
-  // is cut short) when the file ends first or fails.
+  // Takes the next n bytes for the Gets that follow; false (and the record
+  // is cut short) when the source ends first or fails.
   bool Need(size_t n) {
     if (!ok_) return false;
-    at_ = 0;
-    if (!in_->ReadBytes(piece_, n)) {
+    piece_ = in_->Take(n);
+    if (piece_ == nullptr) {
       CutShort();
       return false;
     }
@@ -102,13 +163,13 @@ class Decoder {
   template <class T>
   T Get() {
     T value;
-    std::memcpy(&value, piece_ + at_, sizeof value);
-    at_ += sizeof value;
+    std::memcpy(&value, piece_, sizeof value);
+    piece_ += sizeof value;
     return value;
   }
   std::string_view Bytes(size_t n) {
-    std::string_view text(piece_ + at_, n);
-    at_ += n;
+    std::string_view text(piece_, n);
+    piece_ += n;
     return text;
   }
   void Key(XrefKey* key) { std::memcpy(key->data(), Bytes(key->size()).data(), key->size()); }
@@ -116,7 +177,7 @@ class Decoder {
   bool ReadText(std::string* text, size_t n) {
     text->resize(n);
     if (!ok_ || n == 0) return ok_;
-    if (!in_->ReadBytes(text->data(), n)) CutShort();
+    if (!in_->CopyTo(text->data(), n)) CutShort();
     return ok_;
   }
   int16_t Count(int high) {
@@ -136,20 +197,18 @@ class Decoder {
 
  private:
   void CutShort() {
-    if (!in_->read_status().ok()) {
-      status_ = in_->read_status();
+    Status failure = in_->Failure();
+    if (!failure.ok()) {
+      status_ = std::move(failure);
       ok_ = false;
     }
     Fail("the record is cut short");
   }
-  // The longest piece: a sex code of 255 characters with the values after it.
-  static constexpr size_t kMaxPiece = 255 + 28;
-  static_assert(kMaxPiece >= 20 + kSlotBytes && kMaxPiece >= kParentBytes &&
-                kMaxPiece >= kMaxChildren * kRecordNumberBytes);
+  static_assert(Source::kMaxPiece >= 20 + kSlotBytes && Source::kMaxPiece >= kParentBytes &&
+                Source::kMaxPiece >= kMaxChildren * kRecordNumberBytes);
 
-  GedcomLineReader* in_;
-  char piece_[kMaxPiece];
-  size_t at_ = 0;
+  Source* in_;
+  const char* piece_ = nullptr;
   bool ok_ = true;
   Status status_;
 };
@@ -204,20 +263,14 @@ void DecodeSexCode(std::string_view code, PersonWorkRecord* r) {
   r->EstimateWanted = code.size() >= 2 && code.back() == 'e';
 }
 
-void WritePersonWorkRecord(const PersonWorkRecord& r, LineWriter* out) {
+std::string_view EncodePersonWorkRecord(const PersonWorkRecord& r) {
   thread_local Encoder e;
   e.Start(r.Name.size(), r.FamilyCount);
   e.Put(kRecordMark);
   const std::string sex_code = EncodeSexCode(r);
   e.Put(static_cast<uint8_t>(sex_code.size()));
   e.Bytes(sex_code);
-  e.Put(r.BirthHigh);
-  e.Put(r.BirthAfter);
-  e.Put(r.DeathYear);
-  e.Put(r.DeathAfter);
-  e.Put(r.BirthFloor);
-  e.Put(r.BirthBefore);
-  e.Put(r.BirthLow);
+  PutValues(r, &e);
   e.Put(r.FamilyCount);
   e.Put(static_cast<uint32_t>(r.Name.size()));
   e.Bytes(r.Name);
@@ -228,20 +281,29 @@ void WritePersonWorkRecord(const PersonWorkRecord& r, LineWriter* out) {
     if (r.HasLinks) PutSlot(r.Links.Families[k], &e);
   }
   if (r.HasLinks) PutParent(r.Links.OwnRecordNo, r.Links.Parent, &e);
-  out->Append(e.view());
+  return e.view();
 }
 
-Status ReadPersonWorkRecord(GedcomLineReader* in, WorkRecordLayout layout,
-                            PersonWorkRecord* r) {
+void WritePersonWorkRecord(const PersonWorkRecord& r, LineWriter* out) {
+  out->Append(EncodePersonWorkRecord(r));
+}
+
+namespace {
+
+// A dropped record is read like any other when `dropped` can tell it.
+Status DecodeRecord(Source* in, WorkRecordLayout layout, PersonWorkRecord* r, bool* dropped) {
   Decoder d(in);
   r->HasLinks = layout == WorkRecordLayout::kWithLinks;
   if (!d.Need(2)) return d.status();
-  if (d.Get<uint8_t>() != kRecordMark) {
+  const uint8_t mark = d.Get<uint8_t>();
+  const bool was_dropped = mark == kDroppedMark && dropped != nullptr;
+  if (dropped != nullptr) *dropped = was_dropped;
+  if (mark != kRecordMark && !was_dropped) {
     d.Fail("a record does not start where expected");
     return d.status();
   }
   const size_t sex_code_length = d.Get<uint8_t>();
-  if (!d.Need(sex_code_length + 4 + 2 + 4 + 2 + 4 + 2 + 4 + 2 + 4)) return d.status();
+  if (!d.Need(sex_code_length + kValueBytes + 2 + 4)) return d.status();
   DecodeSexCode(d.Bytes(sex_code_length), r);
   r->BirthHigh = d.Get<float>();
   r->BirthAfter = d.Get<int16_t>();
@@ -270,5 +332,28 @@ Status ReadPersonWorkRecord(GedcomLineReader* in, WorkRecordLayout layout,
   if (r->HasLinks) GetParent(&d, &r->Links);
   return d.status();
 }
+
+}  // namespace
+
+Status ReadPersonWorkRecord(GedcomLineReader* in, WorkRecordLayout layout,
+                            PersonWorkRecord* r) {
+  Source source(in);
+  return DecodeRecord(&source, layout, r, nullptr);
+}
+
+Status DecodePersonWorkRecord(std::string_view bytes, PersonWorkRecord* r, bool* dropped,
+                              size_t* used) {
+  Source source(bytes);
+  Status s = DecodeRecord(&source, WorkRecordLayout::kWithLinks, r, dropped);
+  *used = source.used();
+  return s;
+}
+
+void OverwriteWorkRecordValues(const PersonWorkRecord& r, char* record) {
+  RawPutter at{record + 2 + static_cast<uint8_t>(record[1])};
+  PutValues(r, &at);
+}
+
+void DropWorkRecord(char* record) { record[0] = static_cast<char>(kDroppedMark); }
 
 }  // namespace tarnix

@@ -1,10 +1,11 @@
-// PersonWorkRecord: one individual's entry in the person work files
-// ("#ALIVE1#.$EQ", "#ALIVE2#.$EQ"), and its binary layout.
+// PersonWorkRecord: one individual's entry in the extraction pass's person
+// work file ("#ALIVE1#.$EQ") and in the person work table ("#ALIVE2#.$EQ",
+// see work_table.h), and its binary layout.
 //
 // The files live only during a run and are read by the same program that
 // wrote them, so a record is its values as they are in memory, one after
 // the other (no text to format and parse again in every pass):
-//   a mark byte, the sex code (EncodeSexCode: a length byte and its
+//   a mark byte (another mark in the table: dropped), the sex code (EncodeSexCode: a length byte and its
 //   characters), BirthHigh, BirthAfter, DeathYear, DeathAfter, BirthFloor, BirthBefore, BirthLow,
 //   FamilyCount, the name (a 32-bit length and its bytes), XrefId,
 //   ParentFamilyId (20 bytes each), then per spouse family its FamilyId and,
@@ -17,8 +18,8 @@
 // Years are 32-bit floats, flags and counts 16-bit, record numbers 64-bit,
 // all in the machine's byte order.
 //
-// The extraction pass writes records without links; every estimation pass
-// writes them with links (resolved in pass 1). Nothing in the bytes tells the
+// The extraction pass writes records without links; the first estimation
+// pass writes them with links into the table. Nothing in the bytes tells the
 // two apart, so the reader is told which layout to expect.
 #ifndef TARNIX_ESTIMATE_WORK_RECORD_H_
 #define TARNIX_ESTIMATE_WORK_RECORD_H_
@@ -124,6 +125,23 @@ enum class WorkRecordLayout {
 // REQUIRES: 0 <= FamilyCount <= 16; with links, 0 <= every ChildCount and
 // SiblingCount <= 20.
 void WritePersonWorkRecord(const PersonWorkRecord& record, LineWriter* out);
+
+// The record's bytes in the layout above, valid until the next call in the
+// same thread.
+std::string_view EncodePersonWorkRecord(const PersonWorkRecord& record);
+
+// Decodes the record with links at the start of `bytes` (a work table);
+// *used is its length in bytes, *dropped tells a record marked dropped. A
+// record cut short or out of range gives an IoError.
+Status DecodePersonWorkRecord(std::string_view bytes, PersonWorkRecord* record, bool* dropped,
+                              size_t* used);
+
+// Rewrites the values a pass changes (BirthHigh, BirthAfter, DeathYear,
+// DeathAfter, BirthFloor, BirthBefore, BirthLow) in the encoded record at
+// `bytes`, of the same person; everything else stays.
+void OverwriteWorkRecordValues(const PersonWorkRecord& record, char* bytes);
+// Marks the encoded record at `bytes` dropped.
+void DropWorkRecord(char* bytes);
 
 // Reads the next record from *in (a work file) laid out as `layout`; sets
 // record->HasLinks accordingly and, with links, Links.TotalChildCount. A

@@ -1,4 +1,5 @@
 #include "estimate/work_record.h"
+#include "estimate/work_table.h"
 
 #include <cmath>
 #include <cstring>
@@ -241,6 +242,78 @@ TEST(SexCodeTest, TypedFieldsAndTheirTextRoundTrip) {
     EXPECT_EQ(r.RegardedDead, c.dead);
     EXPECT_EQ(EncodeSexCode(r), c.code);
   }
+}
+
+// The table the later passes work on: records come back in order, a rewrite
+// changes only the values, a dropped record is passed over from then on, and
+// the table grows past its first mapping without losing a record.
+TEST_F(WorkRecordTest, WorkTableRewritesAndDropsInPlace) {
+  PersonWorkTable table;
+  ASSERT_TRUE(table.Create(&fs_, kPath).ok());
+  std::vector<PersonWorkRecord> want;
+  for (int i = 0; i < 5000; ++i) {  // over a megabyte: the file grows
+    PersonWorkRecord r = LinkedRecord();
+    r.Name = "Person " + std::to_string(i) + std::string(static_cast<size_t>(i % 200), 'x');
+    r.XrefId = MakeXrefKey("I" + std::to_string(i));
+    r.FamilyCount = static_cast<int16_t>(i % 3);
+    DecodeSexCode(i % 2 ? "fe" : "M+", &r);
+    want.push_back(r);
+    ASSERT_TRUE(table.Append(r).ok());
+  }
+  auto read_all = [&table] {
+    std::vector<PersonWorkRecord> got;
+    table.Rewind();
+    for (;;) {
+      PersonWorkRecord r;
+      bool more = false;
+      EXPECT_TRUE(table.Next(&r, &more).ok());
+      if (!more) return got;
+      got.push_back(r);
+    }
+  };
+  std::vector<PersonWorkRecord> got = read_all();
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) ExpectSame(want[i], got[i]);
+
+  // Every third dropped, the others' values changed; the first and last too.
+  table.Rewind();
+  std::vector<PersonWorkRecord> kept;
+  for (size_t i = 0;; ++i) {
+    PersonWorkRecord r;
+    bool more = false;
+    ASSERT_TRUE(table.Next(&r, &more).ok());
+    if (!more) break;
+    if (i % 3 == 0) {
+      table.DropLast();
+      continue;
+    }
+    r.BirthHigh = 1700.5f + static_cast<float>(i);
+    r.BirthAfter = 0;
+    r.DeathYear = -3;
+    r.DeathAfter = -1;
+    r.BirthFloor = 1600;
+    r.BirthBefore = 0;
+    r.BirthLow = 1650.25f;
+    table.RewriteLast(r);
+    kept.push_back(r);
+  }
+  got = read_all();
+  ASSERT_EQ(got.size(), kept.size());
+  for (size_t i = 0; i < kept.size(); ++i) ExpectSame(kept[i], got[i]);
+  EXPECT_EQ(read_all().size(), kept.size());  // reading changes nothing
+  EXPECT_TRUE(table.Close().ok());
+}
+
+TEST_F(WorkRecordTest, WorkTableOnAFullDiskFailsCleanly) {
+  PersonWorkTable table;
+  ASSERT_TRUE(table.Create(&fs_, kPath).ok());
+  PersonWorkRecord r = LinkedRecord();
+  fs_.FailWritesFrom(1);
+  EXPECT_TRUE(table.Append(r).IsDiskFull());
+  EXPECT_TRUE(table.Append(r).IsDiskFull());  // the failure is kept
+  PersonWorkTable other;
+  ASSERT_TRUE(other.Create(&fs_, "/work/other").ok());
+  EXPECT_TRUE(other.Append(FirstPassRecord()).IsIoError());  // no links to keep
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "estimate/range_estimate.h"
 #include "estimate/work_record.h"
+#include "estimate/work_table.h"
 #include "gedcom/gedcom_line.h"
-#include "gedcom/line_reader.h"
 #include "base/explain.h"
 #include "base/xref_key.h"
 #include "output/estimate_text.h"
@@ -72,7 +72,7 @@ class FinalPass {
   FinalPass(RunContext* ctx, LineWriter* alive, LineWriter* dates)
       : ctx_(*ctx), alive_(alive), dates_(dates) {}
 
-  Status Run(GedcomLineReader* current);
+  Status Run(PersonWorkTable* persons);
 
  private:
   Status Decide(const PersonWorkRecord& r);
@@ -94,13 +94,16 @@ class FinalPass {
   int estimate_review_number_ = 0;
 };
 
-Status FinalPass::Run(GedcomLineReader* current) {
+Status FinalPass::Run(PersonWorkTable* persons) {
   RunState& st = ctx_.state;
   st.PersonsRemoved = st.PlaceholdersWritten = st.EstimatesAdded = st.FamiliesRemoved = 0;
   PersonWorkRecord record;
-  while (!current->UsedUp()) {
-    Status s = ReadPersonWorkRecord(current, WorkRecordLayout::kWithLinks, &record);
+  persons->Rewind();
+  for (;;) {
+    bool got = false;
+    Status s = persons->Next(&record, &got);
     if (!s.ok()) return s;
+    if (!got) break;
     st.RecordsRead += 1;
     if (!ProgressStep(ctx_.ui, static_cast<float>(st.RecordsRead * st.ProgressFactor))) {
       return Status::UserQuit();
@@ -279,10 +282,10 @@ Status FinalPass::ReleaseFamilies(const PersonWorkRecord& r) {
 
 }  // namespace
 
-Status RunFinalPass(RunContext* ctx, GedcomLineReader* current, LineWriter* alive,
+Status RunFinalPass(RunContext* ctx, PersonWorkTable* persons, LineWriter* alive,
                     LineWriter* dates) {
   FinalPass pass(ctx, alive, dates);
-  return pass.Run(current);
+  return pass.Run(persons);
 }
 
 }  // namespace tarnix

@@ -9,20 +9,20 @@
 namespace tarnix {
 
 struct RunContext;
-class GedcomLineReader;
+class PersonWorkTable;
 class LineWriter;
 
 // REQUIRES: ctx->ind_omi and ctx->fam_omi created empty; ctx->fam open;
-// `current` is the last work file of the estimation passes (records with
-// links), read in CrLfMode; `alive` and `dates` are null when their file is
-// not requested. Sets the progress value per record read, blanks the spouse
-// ids of removed persons in ctx->fam, fills PersonsRemoved, EstimatesAdded
-// and FamiliesRemoved of ctx->state, and clears a review option of
+// `persons` holds the records the estimation passes kept; `alive` and
+// `dates` are null when their file is not requested. Sets the progress value
+// per record read, blanks the spouse ids of removed persons in ctx->fam,
+// fills PersonsRemoved, EstimatesAdded and FamiliesRemoved of ctx->state,
+// and clears a review option of
 // ctx->settings when the user answers Yes to all remaining. With
 // ctx->family_changes open, notes the families of each removed person there;
 // with ctx->marks sorted and searchable, a person removed for a privacy mark
 // gets ",RESN" at the end of the living list's line.
-Status RunFinalPass(RunContext* ctx, GedcomLineReader* current, LineWriter* alive,
+Status RunFinalPass(RunContext* ctx, PersonWorkTable* persons, LineWriter* alive,
                     LineWriter* dates);
 
 // Sorts the two omitted-record tables where needed (the persons only when

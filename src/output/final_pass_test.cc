@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "estimate/work_record.h"
-#include "gedcom/line_reader.h"
+#include "estimate/work_table.h"
 #include "output/omitted_lists.h"
 #include "base/file_system.h"
 #include "base/line_writer.h"
@@ -72,12 +72,11 @@ class FinalPassTest : public ::testing::Test {
   }
 
   void Run(bool alive_file = true, bool dates_file = true) {
-    std::unique_ptr<WritableFile> file;
-    ASSERT_TRUE(fs_.CreateWritable(kWork, &file).ok());
-    {
-      LineWriter work(std::move(file));
-      for (const PersonWorkRecord& p : persons_) WritePersonWorkRecord(p, &work);
-      ASSERT_TRUE(work.Close().ok());
+    PersonWorkTable work;
+    ASSERT_TRUE(work.Create(&fs_, kWork).ok());
+    for (PersonWorkRecord p : persons_) {
+      p.HasLinks = true;
+      ASSERT_TRUE(work.Append(p).ok());
     }
     FamTable fam;
     IndOmiTable ind_omi;
@@ -90,14 +89,10 @@ class FinalPassTest : public ::testing::Test {
     ctx_.ind_omi = &ind_omi;
     ctx_.fam_omi = &fam_omi;
 
-    std::unique_ptr<SequentialFile> in;
-    ASSERT_TRUE(fs_.OpenSequential(kWork, &in).ok());
-    GedcomLineReader reader(std::move(in));
-    reader.SetMode(LineEndingMode::kCrLfMode);
     std::unique_ptr<LineWriter> alive, dates;
     if (alive_file) alive = OpenWriter(kAlive);
     if (dates_file) dates = OpenWriter(kDates);
-    status_ = RunFinalPass(&ctx_, &reader, alive.get(), dates.get());
+    status_ = RunFinalPass(&ctx_, &work, alive.get(), dates.get());
     for (auto* list : {alive.get(), dates.get()}) {
       if (list) {
         EXPECT_TRUE(list->Close().ok());

@@ -4,6 +4,7 @@
 
 #include "estimate/error_log.h"
 #include "estimate/estimation_pass.h"
+#include "estimate/work_table.h"
 #include "extract/first_pass.h"
 #include "extract/pointer_collector.h"
 #include "gedcom/gedcom_line.h"
@@ -260,23 +261,26 @@ Status RunDriver::RunEstimationPasses() {
     state_.LivingCount = state_.EstimatedCount = 0;
     state_.PersonRecordCount = state_.RecordsRead = 0;
 
-    Status s = CreateWriter(settings_->ScratchPath(settings_->NextWorkFile), &work_out_);
-    if (s.ok()) s = OpenWorkFileForReading(&work_in_);
-    if (s.ok()) s = RunEstimationPass(&ctx_, work_in_.get(), work_out_.get());
+    Status s;
+    if (state_.PassNumber == 1) {
+      persons_ = std::make_unique<PersonWorkTable>();
+      s = persons_->Create(fs_, settings_->ScratchPath(settings_->NextWorkFile));
+      if (s.ok()) s = OpenWorkFileForReading(&work_in_);
+    }
+    if (s.ok()) s = RunEstimationPass(&ctx_, work_in_.get(), persons_.get());
+    if (s.ok() && work_in_) {
+      // The extraction pass's file is read once; the table holds the rest.
+      work_in_.reset();
+      s = fs_->Delete(settings_->ScratchPath(settings_->CurrentWorkFile));
+    }
     if (!s.ok()) return s;
-    work_in_.reset();
-    s = work_out_->Close();
-    work_out_.reset();
-    if (!s.ok()) return s;
-    std::swap(settings_->CurrentWorkFile, settings_->NextWorkFile);
   } while (state_.PassNumber < RunState::MaxPasses && state_.PassChanged);
   state_.EstimationPasses = state_.PassNumber;
   return Status::Ok();
 }
 
 Status RunDriver::RunFinal() {
-  Status s = fs_->Delete(settings_->ScratchPath(settings_->NextWorkFile));
-  if (!s.ok()) return s;
+  Status s;
   if (error_log_) {
     s = error_log_->Close();
     error_log_.reset();
@@ -290,8 +294,7 @@ Status RunDriver::RunFinal() {
   state_.ProgressFactor = state_.PersonRecordCount > 0 ? 100.0 / state_.PersonRecordCount : 0.0;
   state_.PersonRecordCount = 0;
 
-  s = OpenWorkFileForReading(&work_in_);
-  if (s.ok() && settings_->AliveFile) s = CreateResultWriter(settings_->AliveFilePath, &alive_);
+  if (settings_->AliveFile) s = CreateResultWriter(settings_->AliveFilePath, &alive_);
   if (s.ok() && settings_->EstimatesFile) {
     s = CreateResultWriter(settings_->EstimatesFilePath, &dates_);
   }
@@ -312,7 +315,7 @@ Status RunDriver::RunFinal() {
   }
   state_.RecordsRead = 0;
 
-  s = RunFinalPass(&ctx_, work_in_.get(), alive_.get(), dates_.get());
+  s = RunFinalPass(&ctx_, persons_.get(), alive_.get(), dates_.get());
   if (!s.ok()) return s;
   if (settings_->ReviewLivingRequested || settings_->ReviewEstimatesRequested) {
     ui_->RedrawMainWindow();
@@ -324,8 +327,10 @@ Status RunDriver::RunFinal() {
     ctx_.fam = nullptr;
     if (s.ok()) s = fs_->Delete(settings_->ScratchPath(kFamTableName));
   }
-  work_in_.reset();
-  if (s.ok()) s = fs_->Delete(settings_->ScratchPath(settings_->CurrentWorkFile));
+  Status closed = persons_->Close();
+  if (s.ok()) s = closed;
+  persons_.reset();
+  if (s.ok()) s = fs_->Delete(settings_->ScratchPath(settings_->NextWorkFile));
   for (auto* list : {&alive_, &dates_}) {
     if (*list) {
       Status c = (*list)->Close();
@@ -428,6 +433,8 @@ void RunDriver::ReportDamagedInput() {
 void RunDriver::CloseAll() {
   input_.reset();
   work_in_.reset();
+  if (persons_) (void)persons_->Close();
+  persons_.reset();
   for (auto* w : {&work_out_, &alive_, &dates_, &output_}) {
     if (*w) (void)(*w)->Close();
     w->reset();

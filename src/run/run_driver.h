@@ -20,6 +20,7 @@ class GedcomLineReader;
 class InputGuard;
 class WritableFile;
 class LineWriter;
+class PersonWorkTable;
 class RunUi;
 
 class RunDriver {
@@ -77,6 +78,7 @@ class RunDriver {
   std::unique_ptr<GedcomLineReader> input_;
   std::unique_ptr<LineWriter> work_out_;
   std::unique_ptr<GedcomLineReader> work_in_;
+  std::unique_ptr<PersonWorkTable> persons_;
   std::unique_ptr<IndiTable> indi_;
   std::unique_ptr<FamTable> fam_;
   std::unique_ptr<IndOmiTable> ind_omi_;

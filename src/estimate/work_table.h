@@ -1,0 +1,59 @@
+// PersonWorkTable: the person work records with links, from the first
+// estimation pass to the final pass, in one scratch file mapped into memory.
+// The first pass appends; every later pass reads the records where they lie
+// and rewrites only what it changes (a person's values, or the mark of a
+// person it drops), instead of copying every record to a new file.
+#ifndef TARNIX_ESTIMATE_WORK_TABLE_H_
+#define TARNIX_ESTIMATE_WORK_TABLE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/status.h"
+
+namespace tarnix {
+
+class FileSystem;
+class RandomAccessFile;
+struct PersonWorkRecord;
+
+class PersonWorkTable {
+ public:
+  PersonWorkTable();
+  ~PersonWorkTable();
+  PersonWorkTable(const PersonWorkTable&) = delete;
+  PersonWorkTable& operator=(const PersonWorkTable&) = delete;
+
+  // Deletes an old file of the name and opens a new, empty one.
+  Status Create(FileSystem* fs, const std::string& path);
+  // Appends a record with links (an IoError for one without). Room on the disk is taken before a record
+  // is written there, so a full disk is a DiskFull here.
+  Status Append(const PersonWorkRecord& record);
+  // Reading starts again at the first record.
+  void Rewind();
+  // Reads the next record that is not dropped into *record; *got is false
+  // after the last one.
+  Status Next(PersonWorkRecord* record, bool* got);
+  // The record Next gave last: its values are replaced by those of *record
+  // (the same person), or it is dropped, so that no later Next gives it.
+  void RewriteLast(const PersonWorkRecord& record);
+  void DropLast();
+  // Unmaps and closes the file. Safe to call twice.
+  Status Close();
+
+ private:
+  Status Grow(uint64_t needed);
+
+  std::unique_ptr<RandomAccessFile> file_;
+  char* base_ = nullptr;
+  uint64_t capacity_ = 0;  // bytes mapped
+  uint64_t used_ = 0;      // bytes of records
+  uint64_t read_at_ = 0;   // where Next goes on
+  uint64_t last_ = 0;      // where the record Next gave last begins
+  Status status_;          // the first failure, returned by every call after it
+};
+
+}  // namespace tarnix
+
+#endif  // TARNIX_ESTIMATE_WORK_TABLE_H_
