@@ -169,10 +169,11 @@ class ExtractionPass {
         observer_(observer) {}
 
   Status Run();
+  std::string_view line() const { return line_; }
 
  private:
   Status NextLine();
-  Status Fail() const { return Status::InputError(line_); }
+  Status Fail() const { return Status::InputError(std::string(line_)); }
   std::string_view UpperTag();
   // The key of field 3 as an xref; InputError unless there are three fields
   // and the field is an id in "@". GEDCOM 7's null pointer "@VOID@" gives
@@ -203,7 +204,7 @@ class ExtractionPass {
 
   RunContext* ctx_;
   GedcomLineReader* reader_;
-  std::string& line_;
+  std::string_view line_;  // in the reader's block: valid until the next line is read
   GedcomLineTokens& tokens_;
   LineWriter* work_;
   LineObserver* observer_;
@@ -218,7 +219,7 @@ class ExtractionPass {
 
 Status ExtractionPass::NextLine() {
   ctx_->state.LineNumber += 1;
-  Status s = reader_->ReadLine(&line_);
+  Status s = reader_->ReadLineView(&line_);
   tokens_ = s.ok() ? SplitGedcomLine(line_) : GedcomLineTokens();
   if (s.ok() && observer_) observer_->OnLine(line_, tokens_);
   return s;
@@ -644,7 +645,11 @@ Status ExtractionPass::EndFamily() {
 Status RunExtractionPass(RunContext* ctx, GedcomLineReader* reader, std::string* line,
                          GedcomLineTokens* tokens, LineWriter* work_file, LineObserver* observer) {
   ExtractionPass pass(ctx, reader, line, tokens, work_file, observer);
-  return pass.Run();
+  Status s = pass.Run();
+  // The caller's line is the last one read, and the tokens view it.
+  *line = pass.line();
+  *tokens = SplitGedcomLine(*line);
+  return s;
 }
 
 }  // namespace tarnix

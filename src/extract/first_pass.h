@@ -17,6 +17,7 @@ class LineWriter;
 class LineObserver;
 
 // REQUIRES: *line / *tokens hold the first level-0 line after the header;
+// they are left holding the last line read.
 // ctx->indi and ctx->fam are created and empty; ctx->ind_omi holds the sorted
 // forced-living list when settings.ForcedLivingPresent; work_file is the
 // CurrentWorkFile open for writing. Returns at the trailer (a level-0 line of

@@ -26,6 +26,7 @@ GedcomLineReader::~GedcomLineReader() = default;
 
 bool GedcomLineReader::Fill() {
   if (eof_) return false;
+  KeepLastLine();
   if (from_utf16()) return FillDecoded();
   size_t got = 0;
   Status s = file_->Read(buffer_.data(), buffer_.size(), &got);
@@ -158,7 +159,7 @@ bool GedcomLineReader::UsedUp() {
 
 Status GedcomLineReader::Failure() {
   if (!read_status_.ok()) return read_status_;
-  return Status::InputError(last_line_);
+  return Status::InputError(last_is_view_ ? std::string(last_view_) : last_line_);
 }
 
 Status GedcomLineReader::ReadFirstLine(std::string* line) {
@@ -216,7 +217,35 @@ Status GedcomLineReader::ReadLine(std::string* line) {
   if (s.ok()) {
     if (in_header_) RewriteCharset(line);
     last_line_ = *line;
+    last_is_view_ = false;
   }
+  return s;
+}
+
+Status GedcomLineReader::ReadLineView(std::string_view* line) {
+  if (mode_ == LineEndingMode::kCrLfMode && !in_header_ && pos_ < end_) {
+    const char* start = buffer_.data() + pos_;
+    if (next_lf_ < pos_ || next_lf_ > end_) {
+      const void* lf = std::memchr(start, '\n', end_ - pos_);
+      next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
+    }
+    const char* stop = static_cast<const char*>(std::memchr(start, '\r', next_lf_ - pos_));
+    if (stop == nullptr && next_lf_ < end_) stop = buffer_.data() + next_lf_;
+    // The terminator, and after a CR the byte that may be its LF, must lie in
+    // the block too: taking them then reads no new block over the line.
+    const size_t take = stop ? static_cast<size_t>(stop - start) : 0;
+    if (stop != nullptr && pos_ + take + 1 < end_) {
+      *line = std::string_view(start, take);
+      pos_ += take;
+      consumed_ += take;
+      if (Get() == kCr && Peek() == kLf) Get();
+      last_view_ = *line;
+      last_is_view_ = true;
+      return read_status_;
+    }
+  }
+  Status s = ReadLine(&view_copy_);
+  *line = view_copy_;
   return s;
 }
 
@@ -282,6 +311,7 @@ Status GedcomLineReader::Reopen() {
   consumed_ = 0;
   pending_ = -1;
   last_line_.clear();
+  last_is_view_ = false;
   if (from_utf16()) {
     decoder_.Start(utf16_);
     encoding_error_.clear();

@@ -43,6 +43,9 @@ class GedcomLineReader {
   Status ReadFirstLine(std::string* line);
   // Reads the next line; InputError when the input is used up.
   Status ReadLine(std::string* line);
+  // The same as a view, valid until the next read or Reopen: where the line
+  // lies whole in the block read, it is not copied.
+  Status ReadLineView(std::string_view* line);
   // Reads exactly n raw bytes (the binary work files); false when fewer are
   // left or a read failed (then status() tells which).
   bool ReadBytes(char* out, size_t n);
@@ -65,7 +68,6 @@ class GedcomLineReader {
   // What the damaged UTF-16 sequence that ended the reading was ("" when
   // none was reached).
   const std::string& encoding_error() const { return encoding_error_; }
-  const std::string& last_line() const { return last_line_; }
 
  private:
   // Next byte, or -1 at the end of the file. A read failure is kept in
@@ -74,6 +76,11 @@ class GedcomLineReader {
   int Peek();
   bool Fill();
   Status Failure();
+  // Copies a viewed last line before the block it lies in is overwritten.
+  void KeepLastLine() {
+    if (last_is_view_) last_line_.assign(last_view_);
+    last_is_view_ = false;
+  }
   Status ReadCrLfLine(std::string* line);
   Status ReadCharacterLine(std::string* line);
   // In CharacterMode: skips terminators, then holds the next character.
@@ -96,7 +103,12 @@ class GedcomLineReader {
   LineEndingMode mode_ = LineEndingMode::kCrLfMode;
   int pending_ = -1;  // CharacterMode: first character of the next line
   uint64_t consumed_ = 0;
+  // The line delivered last, for the message when the input ends too soon:
+  // a view into the block while the block stays, else a copy.
   std::string last_line_;
+  std::string_view last_view_;
+  bool last_is_view_ = false;
+  std::string view_copy_;  // a line ReadLineView could not leave in the block
 
   // UTF-16 input.
   Utf16Order utf16_ = Utf16Order::kNone;

@@ -124,6 +124,40 @@ TEST(GedcomLineReader, LongCrLfFileCrossesBlocks) {
   EXPECT_EQ(r->consumed(), bytes.size());
 }
 
+// Lines read as views are the lines read as copies, wherever the blocks end:
+// inside a line, between a CR and its LF, right after a terminator.
+TEST(GedcomLineReader, ViewsAreTheLinesWhereverBlocksEnd) {
+  const char* const kEnds[] = {"\r\n", "\n", "\r"};
+  for (int shift = 0; shift < 6; ++shift) {
+    SCOPED_TRACE(shift);
+    std::string bytes = "0 HEAD\r\n1 NOTE " + std::string(static_cast<size_t>(shift), 'x') + "\r\n";
+    for (int j = 0; bytes.size() < (size_t{5} << 19); ++j) {
+      bytes += "1 A" + std::string(static_cast<size_t>(j % 7), 'b') + kEnds[j % 3];
+    }
+    bytes += shift % 2 ? "0 TRLR\r\n" : "0 TRLR";  // with and without a last terminator
+    auto copies = ReaderOver(bytes);
+    auto views = ReaderOver(bytes);
+    std::string line;
+    ASSERT_TRUE(copies->ReadFirstLine(&line).ok());
+    ASSERT_TRUE(views->ReadFirstLine(&line).ok());
+    std::string_view view;
+    size_t n = 0;
+    while (!copies->UsedUp()) {
+      ASSERT_TRUE(copies->ReadLine(&line).ok());
+      ASSERT_FALSE(views->UsedUp());
+      ASSERT_TRUE(views->ReadLineView(&view).ok());
+      ASSERT_EQ(view, line) << "line " << n;
+      ++n;
+    }
+    EXPECT_TRUE(views->UsedUp());
+    EXPECT_EQ(views->consumed(), bytes.size());
+    EXPECT_EQ(view, "0 TRLR");
+    Status s = views->ReadLineView(&view);  // past the end: the last line is told
+    EXPECT_TRUE(s.IsInputError());
+    EXPECT_EQ(s.message(), "0 TRLR");
+  }
+}
+
 // ---- UTF-16 ----
 
 // Lines with letters of two, three and four UTF-8 bytes, a CHAR line in the

@@ -126,7 +126,7 @@ class OutputWriter {
   // placeholders also when orphans are kept, as the families stay.
   const bool family_details_;
 
-  std::string line_;
+  std::string_view line_;    // valid until the next line is read
   GedcomLineTokens tokens_;  // views line_
   int level_ = kDeepestLevel;
   double line_number_ = 0;
@@ -176,7 +176,7 @@ Status OutputWriter::Run() {
 }
 
 Status OutputWriter::ReadNext() {
-  Status s = input_.ReadLine(&line_);
+  Status s = input_.ReadLineView(&line_);
   tokens_ = SplitGedcomLine(line_);
   level_ = LineLevel(tokens_);
   line_number_ += 1;

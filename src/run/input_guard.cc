@@ -16,33 +16,43 @@ uint64_t Mix(uint64_t hash, uint64_t word) {
 
 }  // namespace
 
-void StreamChecksum::Add(const char* data, size_t n) {
-  length_ += n;
-  // Bytes are gathered into 8-byte words whatever the pieces; a whole word at
-  // a time where the piece allows it.
-  while (n > 0 && pending_ != 0) {
-    word_ |= static_cast<uint64_t>(static_cast<unsigned char>(*data++)) << (8 * pending_);
-    --n;
-    if (++pending_ == 8) {
-      hash_ = Mix(hash_, word_);
-      word_ = 0;
-      pending_ = 0;
-    }
-  }
-  while (n >= 8) {
-    uint64_t w = 0;
-    for (int k = 7; k >= 0; --k) w = (w << 8) | static_cast<unsigned char>(data[k]);
-    hash_ = Mix(hash_, w);
-    data += 8;
-    n -= 8;
-  }
-  while (n > 0) {
-    word_ |= static_cast<uint64_t>(static_cast<unsigned char>(*data++)) << (8 * pending_++);
-    --n;
+void StreamChecksum::AddBlock(const char* block) {
+  for (size_t k = 0; k < kLanes; ++k) {
+    uint64_t word;
+    std::memcpy(&word, block + 8 * k, sizeof word);
+    lanes_[k] = Mix(lanes_[k], word);
   }
 }
 
-uint64_t StreamChecksum::Value() const { return Mix(Mix(hash_, word_), length_); }
+void StreamChecksum::Add(const char* data, size_t n) {
+  length_ += n;
+  if (pending_length_ > 0) {
+    size_t take = std::min(n, kBlock - pending_length_);
+    std::memcpy(pending_ + pending_length_, data, take);
+    pending_length_ += take;
+    data += take;
+    n -= take;
+    if (pending_length_ < kBlock) return;
+    AddBlock(pending_);
+    pending_length_ = 0;
+  }
+  for (; n >= kBlock; data += kBlock, n -= kBlock) AddBlock(data);
+  std::memcpy(pending_, data, n);
+  pending_length_ = n;
+}
+
+uint64_t StreamChecksum::Value() const {
+  uint64_t hash = length_;
+  for (uint64_t lane : lanes_) hash = Mix(hash, lane);
+  char tail[kBlock] = {};
+  std::memcpy(tail, pending_, pending_length_);
+  for (size_t k = 0; k < kLanes; ++k) {
+    uint64_t word;
+    std::memcpy(&word, tail + 8 * k, sizeof word);
+    hash = Mix(hash, word);
+  }
+  return hash;
+}
 
 Status InputGuard::Begin() { return file_->Stat(&start_); }
 

@@ -16,16 +16,24 @@ namespace tarnix {
 inline constexpr const char* kInputChangedMessage = "The input GEDCOM changed during the run.";
 
 // A checksum of a byte stream that does not depend on how the stream is cut
-// into pieces.
+// into pieces. Only compared within one run, so it may read words in the
+// machine's byte order.
 class StreamChecksum {
  public:
   void Add(const char* data, size_t n);
   uint64_t Value() const;
 
  private:
-  uint64_t hash_ = 0x9e3779b97f4a7c15ull;
-  uint64_t word_ = 0;
-  unsigned pending_ = 0;  // bytes in word_
+  // Four words at a time, each into its own lane: the lanes do not wait for
+  // each other's multiplications.
+  static constexpr size_t kLanes = 4;
+  static constexpr size_t kBlock = 8 * kLanes;
+  void AddBlock(const char* block);
+
+  uint64_t lanes_[kLanes] = {0x9e3779b97f4a7c15ull, 0xc2b2ae3d27d4eb4full, 0x165667b19e3779f9ull,
+                             0x27d4eb2f165667c5ull};
+  char pending_[kBlock] = {};
+  size_t pending_length_ = 0;
   uint64_t length_ = 0;
 };
 
