@@ -3,6 +3,7 @@
 #ifndef TARNIX_BASE_STATUS_H_
 #define TARNIX_BASE_STATUS_H_
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -21,6 +22,15 @@ class [[nodiscard]] Status {
   };
 
   Status() = default;
+  Status(const Status& other) : rep_(other.rep_ ? std::make_unique<Rep>(*other.rep_) : nullptr) {}
+  Status& operator=(const Status& other) {
+    if (this != &other) rep_ = other.rep_ ? std::make_unique<Rep>(*other.rep_) : nullptr;
+    return *this;
+  }
+  // A Status moved from is Ok.
+  Status(Status&&) noexcept = default;
+  Status& operator=(Status&&) noexcept = default;
+
   static Status Ok() { return Status(); }
   // An input failure; the message is the text of the line it happened at.
   static Status InputError(std::string line_text) {
@@ -34,20 +44,29 @@ class [[nodiscard]] Status {
   static Status UserQuit() { return Status(Kind::kUserQuit, "quit"); }
   static Status Busy(std::string msg) { return Status(Kind::kBusy, std::move(msg)); }
 
-  bool ok() const { return kind_ == Kind::kOk; }
-  Kind kind() const { return kind_; }
-  bool IsInputError() const { return kind_ == Kind::kInputError; }
-  bool IsDiskFull() const { return kind_ == Kind::kDiskFull; }
-  bool IsIoError() const { return kind_ == Kind::kIoError; }
-  bool IsBrokenLink() const { return kind_ == Kind::kBrokenLink; }
-  bool IsUserQuit() const { return kind_ == Kind::kUserQuit; }
-  bool IsBusy() const { return kind_ == Kind::kBusy; }
-  const std::string& message() const { return message_; }
+  bool ok() const { return rep_ == nullptr; }
+  Kind kind() const { return rep_ ? rep_->kind : Kind::kOk; }
+  bool IsInputError() const { return kind() == Kind::kInputError; }
+  bool IsDiskFull() const { return kind() == Kind::kDiskFull; }
+  bool IsIoError() const { return kind() == Kind::kIoError; }
+  bool IsBrokenLink() const { return kind() == Kind::kBrokenLink; }
+  bool IsUserQuit() const { return kind() == Kind::kUserQuit; }
+  bool IsBusy() const { return kind() == Kind::kBusy; }
+  const std::string& message() const { return rep_ ? rep_->message : EmptyMessage(); }
 
  private:
-  Status(Kind kind, std::string msg) : kind_(kind), message_(std::move(msg)) {}
-  Kind kind_ = Kind::kOk;
-  std::string message_;
+  // A failure's kind and message; none for Ok, so that the Ok passed back by
+  // every call on the hot paths is one null pointer to make, copy and drop.
+  struct Rep {
+    Kind kind;
+    std::string message;
+  };
+  Status(Kind kind, std::string msg) : rep_(new Rep{kind, std::move(msg)}) {}
+  static const std::string& EmptyMessage() {
+    static const std::string empty;
+    return empty;
+  }
+  std::unique_ptr<Rep> rep_;
 };
 
 }  // namespace tarnix
