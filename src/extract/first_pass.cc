@@ -220,7 +220,11 @@ class ExtractionPass {
 Status ExtractionPass::NextLine() {
   ctx_->state.LineNumber += 1;
   Status s = reader_->ReadLineView(&line_);
-  tokens_ = s.ok() ? SplitGedcomLine(line_) : GedcomLineTokens();
+  if (s.ok()) {
+    SplitGedcomLine(line_, &tokens_);
+  } else {
+    tokens_ = GedcomLineTokens();
+  }
   if (s.ok() && observer_) observer_->OnLine(line_, tokens_);
   return s;
 }

@@ -35,18 +35,21 @@ void PointerCollector::OnLine(std::string_view line, const GedcomLineTokens& tok
   const Open& parent = open_.back();
   if (honour_restrictions_ && IsPrivacyMark(line, tokens)) Restrict(parent);
 
-  Open o;
+  const bool restricted = parent.restricted;
+  const bool family_detail =
+      kind_ == kFamRecord &&
+      (open_.size() == 1 ? !IsFamilyKeptTag(tokens.Field(2)) : parent.family_detail);
+  // Filled where it stands: a copy of a struct just written field by field
+  // stalls on the stores.
+  Open& o = open_.emplace_back();
   o.level = level;
   o.line = line_number_;
   o.pointers_before = pointers_ ? static_cast<double>(pointers_->RecordCount()) : 0;
-  o.restricted = open_.back().restricted;
-  if (kind_ == kFamRecord) {
-    o.family_detail = open_.size() == 1 ? !IsFamilyKeptTag(tokens.Field(2)) : open_.back().family_detail;
-  }
+  o.restricted = restricted;
+  o.family_detail = family_detail;
   std::string_view id = PointerId(tokens);
   o.pointer = !id.empty();
   if (o.pointer) o.target = MakeXrefKey(id);
-  open_.push_back(o);
   // A family or person link is noted only when a pointer line below it needs
   // it as its holder: the lineage checks of the run account for the links
   // themselves, and there are millions of them.

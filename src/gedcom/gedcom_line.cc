@@ -6,37 +6,54 @@ namespace tarnix {
 
 GedcomLineTokens SplitGedcomLine(std::string_view line) {
   GedcomLineTokens t;
-  std::string_view s = TrimBlanks(line);
-  if (s.empty()) return t;
-  if (s.size() > kMaxSplitLength) s = s.substr(0, kMaxSplitLength);
-  const size_t len = s.size();
-
-  // Positions count from 1 as the rule is written: a position past the end
-  // reads as no character, which can yield a final empty field after an
-  // "@" field whose closing "@" is followed by exactly one character.
-  // Fields are short: a plain scan beats a library search call per field.
-  const char* d = s.data();
-  size_t p = 0;
-  for (;;) {
-    ++p;
-    while (p <= len && d[p - 1] == ' ') ++p;
-    size_t e = len + 1;  // no end found: the field runs to the end
-    if (p <= len && d[p - 1] == '@') {
-      size_t close = p;  // 0-based index p is position p + 1
-      while (close < len && d[close] != '@') ++close;
-      if (close < len) e = close + 2;
-    } else if (p <= len) {
-      size_t blank = p - 1;
-      while (blank < len && d[blank] != ' ') ++blank;
-      if (blank < len) e = blank + 1;
-    }
-    std::string_view field = p <= len ? s.substr(p - 1, e - p) : std::string_view();
-    t.Fields[static_cast<size_t>(t.Count)] = field;
-    ++t.Count;
-    p = e;
-    if (p >= len + 1 || t.Count == 4) break;
-  }
+  SplitGedcomLine(line, &t);
   return t;
+}
+
+void SplitGedcomLine(std::string_view line, GedcomLineTokens* tokens) {
+  GedcomLineTokens& t = *tokens;
+  t.Count = 0;
+  t.Fields.fill(std::string_view());
+  const char* d = line.data();
+  const char* end = d + line.size();
+  while (d < end && *d == ' ') ++d;
+  while (end > d && end[-1] == ' ') --end;
+  if (d == end) return;
+  if (static_cast<size_t>(end - d) > kMaxSplitLength) end = d + kMaxSplitLength;
+
+  // A field ends at a blank, an "@" field at its closing "@"; the character
+  // after that "@" is passed over like a blank, whatever it is, which can
+  // yield a final empty field ("0 @I1@X"). A field with no end runs to the
+  // end of the line, and the line ends with it. Every line is split, so the
+  // scan stays on raw pointers.
+  const char* p = d;
+  for (;;) {
+    while (p < end && *p == ' ') ++p;
+    if (p == end) {  // after "@I1@X"
+      ++t.Count;
+      return;
+    }
+    const char* field = p;
+    const char* next = nullptr;  // where the next field's search starts; null: none
+    if (*p == '@') {
+      const char* close = p + 1;
+      while (close < end && *close != '@') ++close;
+      if (close < end) {
+        p = close + 1;
+        if (close + 1 < end) next = close + 2;
+      } else {
+        p = end;
+      }
+    } else {
+      while (p < end && *p != ' ') ++p;
+      if (p < end) next = p + 1;
+    }
+    t.Fields[static_cast<size_t>(t.Count)] =
+        std::string_view(field, static_cast<size_t>(p - field));
+    ++t.Count;
+    if (next == nullptr || t.Count == 4) return;
+    p = next;
+  }
 }
 
 std::string_view UnwrapXref(std::string_view field) {

@@ -23,6 +23,9 @@ struct GedcomLineTokens {
 };
 
 GedcomLineTokens SplitGedcomLine(std::string_view line);
+// The same into *tokens, for the loops that split every line of a file (a
+// returned copy of the fields stalls on the stores just made).
+void SplitGedcomLine(std::string_view line, GedcomLineTokens* tokens);
 
 // "@I1@" gives "I1"; anything not at least 3 long and framed by "@" gives "".
 std::string_view UnwrapXref(std::string_view field);

@@ -1,6 +1,8 @@
 #include "gedcom/line_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 #include "base/ascii.h"
@@ -16,6 +18,27 @@ constexpr int kCr = 13;
 constexpr int kLf = 10;
 
 bool IsBreak(int c) { return c == kCr || c == kLf; }
+
+// The first CR or LF in [p, end), or end. Eight bytes at a time: every byte
+// of the input is scanned here, twice.
+const char* FindLineBreak(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = kOnes << 7;
+    for (; end - p >= 8; p += 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      const uint64_t cr = word ^ (kOnes * kCr);
+      const uint64_t lf = word ^ (kOnes * kLf);
+      // The high bit of a byte that was CR or LF; bytes above the first one
+      // may be marked wrongly, the first one never.
+      const uint64_t hit = (((cr - kOnes) & ~cr) | ((lf - kOnes) & ~lf)) & kHighs;
+      if (hit != 0) return p + (std::countr_zero(hit) >> 3);
+    }
+  }
+  while (p < end && *p != kCr && *p != kLf) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -37,7 +60,6 @@ bool GedcomLineReader::Fill() {
   }
   pos_ = 0;
   end_ = got;
-  next_lf_ = kNoPosition;
   if (got == 0) eof_ = true;
   return got > 0;
 }
@@ -75,7 +97,6 @@ void GedcomLineReader::DecodeBlock(size_t skip, size_t n) {
   block_start_ = consumed_;
   pos_ = 0;
   end_ = decoder_.Decode(raw_.data() + skip, n - skip, buffer_.data());
-  next_lf_ = kNoPosition;
 }
 
 // A damaged sequence is reported only once everything before it has been
@@ -225,23 +246,19 @@ Status GedcomLineReader::ReadLine(std::string* line) {
 Status GedcomLineReader::ReadLineView(std::string_view* line) {
   if (mode_ == LineEndingMode::kCrLfMode && !in_header_ && pos_ < end_) {
     const char* start = buffer_.data() + pos_;
-    if (next_lf_ < pos_ || next_lf_ > end_) {
-      const void* lf = std::memchr(start, '\n', end_ - pos_);
-      next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
-    }
-    const char* stop = static_cast<const char*>(std::memchr(start, '\r', next_lf_ - pos_));
-    if (stop == nullptr && next_lf_ < end_) stop = buffer_.data() + next_lf_;
+    const char* stop = FindLineBreak(start, buffer_.data() + end_);
     // The terminator, and after a CR the byte that may be its LF, must lie in
     // the block too: taking them then reads no new block over the line.
-    const size_t take = stop ? static_cast<size_t>(stop - start) : 0;
-    if (stop != nullptr && pos_ + take + 1 < end_) {
+    const size_t take = static_cast<size_t>(stop - start);
+    if (pos_ + take + 1 < end_) {
       *line = std::string_view(start, take);
       pos_ += take;
       consumed_ += take;
       if (Get() == kCr && Peek() == kLf) Get();
       last_view_ = *line;
       last_is_view_ = true;
-      return read_status_;
+      // A failed read ends the block, so a line read from it was read well.
+      return Status::Ok();
     }
   }
   Status s = ReadLine(&view_copy_);
@@ -257,21 +274,11 @@ Status GedcomLineReader::ReadCrLfLine(std::string* line) {
   for (;;) {
     if (pos_ == end_ && !Fill()) break;
     const char* start = buffer_.data() + pos_;
-    size_t avail = end_ - pos_;
-    // The next LF of the block is found once and kept, so a file without
-    // LFs is not searched again for every line; a CR before it ends the
-    // line first.
-    if (next_lf_ < pos_ || next_lf_ > end_) {
-      const void* lf = std::memchr(start, '\n', avail);
-      next_lf_ = lf ? static_cast<size_t>(static_cast<const char*>(lf) - buffer_.data()) : end_;
-    }
-    const char* stop = static_cast<const char*>(std::memchr(start, '\r', next_lf_ - pos_));
-    if (stop == nullptr && next_lf_ < end_) stop = buffer_.data() + next_lf_;
-    size_t take = stop ? static_cast<size_t>(stop - start) : avail;
+    const size_t take = static_cast<size_t>(FindLineBreak(start, buffer_.data() + end_) - start);
     line->append(start, take);
     pos_ += take;
     consumed_ += take;
-    if (stop) {
+    if (pos_ < end_) {  // at the terminator
       int t = Get();
       if (t == kCr && Peek() == kLf) Get();
       break;
@@ -288,8 +295,7 @@ Status GedcomLineReader::ReadCharacterLine(std::string* line) {
     if (pos_ == end_ && !Fill()) return read_status_;
     const char* start = buffer_.data() + pos_;
     size_t avail = end_ - pos_;
-    size_t i = 0;
-    while (i < avail && start[i] != '\r' && start[i] != '\n') ++i;
+    const size_t i = static_cast<size_t>(FindLineBreak(start, start + avail) - start);
     line->append(start, i);
     pos_ += i;
     consumed_ += i;
@@ -306,7 +312,6 @@ Status GedcomLineReader::Reopen() {
   Status s = file_->Rewind();
   if (!s.ok()) return s;
   pos_ = end_ = 0;
-  next_lf_ = kNoPosition;
   eof_ = false;
   consumed_ = 0;
   pending_ = -1;

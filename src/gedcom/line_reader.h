@@ -94,10 +94,8 @@ class GedcomLineReader {
 
   std::unique_ptr<SequentialFile> file_;
   std::vector<char> buffer_;
-  static constexpr size_t kNoPosition = ~size_t{0};
   size_t pos_ = 0;
   size_t end_ = 0;
-  size_t next_lf_ = kNoPosition;  // buffer index of the next LF at or after pos_; end_ for none
   bool eof_ = false;
   Status read_status_;
   LineEndingMode mode_ = LineEndingMode::kCrLfMode;

@@ -177,7 +177,7 @@ Status OutputWriter::Run() {
 
 Status OutputWriter::ReadNext() {
   Status s = input_.ReadLineView(&line_);
-  tokens_ = SplitGedcomLine(line_);
+  SplitGedcomLine(line_, &tokens_);
   level_ = LineLevel(tokens_);
   line_number_ += 1;
   return s;
