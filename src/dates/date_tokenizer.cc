@@ -33,16 +33,12 @@ struct SeparatorState {
 
 }  // namespace
 
-DateTokens::DateTokens() {
-  // Reserved once so that tokenizing never allocates.
-  chars_.reserve(kMaxTokenChars);
-  slots_.reserve(kMaxDateTokens);
-}
+DateTokens::DateTokens() : chars_(kMaxTokenChars, '\0'), slots_(kMaxDateTokens) {}
 
 std::string_view DateTokens::Text(int n) const {
   if (n < 1 || n > Count()) return {};
   const Slot& slot = slots_[static_cast<size_t>(n - 1)];
-  return std::string_view(chars_).substr(slot.begin, slot.length);
+  return std::string_view(chars_.data() + slot.begin, slot.length);
 }
 
 DateTokenKind DateTokens::Kind(int n) const {
@@ -58,29 +54,26 @@ void DateTokens::UpperCase(int n) {
   }
 }
 
-void DateTokens::Clear() {
-  chars_.clear();
-  slots_.clear();
-}
-
-// REQUIRES: all earlier tokens are complete; the new one is appended to.
-void DateTokens::StartToken(DateTokenKind kind) {
-  Slot slot;
-  slot.begin = static_cast<uint16_t>(chars_.size());
-  slot.kind = kind;
-  slots_.push_back(slot);
-}
-
-void DateTokens::Append(char c) {
-  chars_.push_back(c);
-  ++slots_.back().length;
-}
-
 void TokenizeDatePhrase(std::string_view text, DateTokens* tokens) {
-  tokens->Clear();
+  tokens->count_ = 0;
   text = TrimLeadingBlanks(text);
   if (text.empty()) return;
   text = text.substr(0, kMaxDateTokens);
+
+  // At most one token per character and one sign per number: the room taken
+  // at construction always suffices.
+  char* const chars = tokens->chars_.data();
+  DateTokens::Slot* const slots = tokens->slots_.data();
+  uint16_t used = 0;  // characters
+  int count = 0;      // tokens
+  auto start_token = [&](DateTokenKind kind) {
+    slots[count] = DateTokens::Slot{used, 0, kind};
+    ++count;
+  };
+  auto append = [&](char c) {
+    chars[used++] = c;
+    ++slots[count - 1].length;
+  };
 
   SeparatorState sep;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -94,24 +87,22 @@ void TokenizeDatePhrase(std::string_view text, DateTokens* tokens) {
     // A token without a kind exists only between these two steps.
     const bool fresh = sep.previous_is_separator;
     sep.previous_is_separator = false;
-    const DateTokenKind current =
-        fresh ? DateTokenKind::kNone : tokens->slots_.back().kind;
+    const DateTokenKind current = fresh ? DateTokenKind::kNone : slots[count - 1].kind;
     if (IsDigit(c)) {
       if (current == DateTokenKind::kNone) {
-        tokens->StartToken(DateTokenKind::kNumeric);
+        start_token(DateTokenKind::kNumeric);
         // Only a hyphen that stands alone between a separator (or the start)
         // and the digit is a sign; "1850-1860" is a range.
-        if (i > 0 && text[i - 1] == '-' && sep.last_follows_separator) {
-          tokens->Append('-');
-        }
+        if (i > 0 && text[i - 1] == '-' && sep.last_follows_separator) append('-');
       } else if (current == DateTokenKind::kAlphabetic) {
-        tokens->StartToken(DateTokenKind::kNumeric);
+        start_token(DateTokenKind::kNumeric);
       }
     } else if (current != DateTokenKind::kAlphabetic) {
-      tokens->StartToken(DateTokenKind::kAlphabetic);
+      start_token(DateTokenKind::kAlphabetic);
     }
-    tokens->Append(c);
+    append(c);
   }
+  tokens->count_ = count;
 }
 
 DateTokens TokenizeDatePhrase(std::string_view text) {

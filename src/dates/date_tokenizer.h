@@ -30,7 +30,7 @@ class DateTokens {
  public:
   DateTokens();
 
-  int Count() const { return static_cast<int>(slots_.size()); }
+  int Count() const { return count_; }
 
   // Token n as it stood in the input (a numeric token may begin with "-");
   // "" for any n outside 1..Count().
@@ -51,12 +51,11 @@ class DateTokens {
     DateTokenKind kind = DateTokenKind::kNone;
   };
 
-  void Clear();
-  void StartToken(DateTokenKind kind);
-  void Append(char c);
-
+  // Room for every token a phrase can have, taken once: every date of a file
+  // is tokenized here, and filling fixed room costs no checks.
   std::string chars_;        // all token texts back to back
-  std::vector<Slot> slots_;  // one per token
+  std::vector<Slot> slots_;  // the first count_ are the tokens
+  int count_ = 0;
 };
 
 // Cuts `text` into tokens and puts them into *tokens, replacing what it held.
