@@ -7,6 +7,8 @@
 #include "extract/first_pass.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "base/ascii.h"
@@ -65,6 +67,48 @@ struct IndiTagMeaning {
   int main = 0;          // entry of kIndiTags, 0 = none
   bool other_event = false;
   bool adoption = false;
+};
+
+// What a family's level-1 tag means: the entry of kFamTags (kAbsent when
+// not there) and, when absent, of kFamEventTags.
+struct FamTagMeaning {
+  int main = kAbsent;
+  int event = kAbsent;
+};
+
+// What the tag tables answer depends on the tag alone, and a file uses a few
+// dozen tags: the answers are kept by the tag, upper-cased.
+template <class Meaning>
+class TagMemo {
+ public:
+  // The tag's upper-case letters and its length; 0 (not kept) for a tag of
+  // more than seven characters.
+  static uint64_t KeyOf(std::string_view tag) {
+    if (tag.size() > 7) return 0;
+    uint64_t key = static_cast<uint64_t>(tag.size() + 1) << 56;
+    for (size_t i = 0; i < tag.size(); ++i) {
+      key |= static_cast<uint64_t>(static_cast<unsigned char>(UpperAscii(tag[i]))) << (8 * i);
+    }
+    return key;
+  }
+  const Meaning* Find(uint64_t key) const {
+    const Entry& e = entries_[Slot(key)];
+    return key != 0 && e.key == key ? &e.meaning : nullptr;
+  }
+  void Keep(uint64_t key, const Meaning& meaning) {
+    if (key != 0) entries_[Slot(key)] = Entry{key, meaning};
+  }
+
+ private:
+  static constexpr int kSlotBits = 6;
+  static size_t Slot(uint64_t key) {
+    return static_cast<size_t>((key * 0x9e3779b97f4a7c15ull) >> (64 - kSlotBits));
+  }
+  struct Entry {
+    uint64_t key = 0;
+    Meaning meaning{};
+  };
+  std::array<Entry, size_t{1} << kSlotBits> entries_{};
 };
 
 // The name of a NAME line: the text after the tag field and its blanks, in
@@ -175,6 +219,7 @@ class ExtractionPass {
   Status NextLine();
   Status Fail() const { return Status::InputError(std::string(line_)); }
   std::string_view UpperTag();
+  bool TagIs(std::string_view upper) const { return EqualsUpper(tokens_.Field(2), upper); }
   // The key of field 3 as an xref; InputError unless there are three fields
   // and the field is an id in "@". GEDCOM 7's null pointer "@VOID@" gives
   // the blank key: the line links nothing.
@@ -210,6 +255,8 @@ class ExtractionPass {
   LineObserver* observer_;
   DateTokens date_tokens_;
   std::string upper_tag_;
+  TagMemo<IndiTagMeaning> indi_tags_;
+  TagMemo<FamTagMeaning> fam_tags_;
   XrefKey previous_indi_ = kBlankKey;
   XrefKey previous_fam_ = kBlankKey;
   Individual person_;
@@ -316,25 +363,25 @@ Status ExtractionPass::ReadIndividual() {
 }
 
 IndiTagMeaning ExtractionPass::LookUpIndiTag() {
+  const uint64_t key = indi_tags_.KeyOf(tokens_.Field(2));
+  if (const IndiTagMeaning* known = indi_tags_.Find(key)) return *known;
   std::string_view tag = UpperTag();
   IndiTagMeaning m;
   int k = FindTag(kIndiTags, tag);
   if (k != kAbsent) {
     m.main = k;
-    return m;
-  }
-  k = FindTag(kIndiEventTags, tag);
-  if (k != kAbsent) {
+  } else if ((k = FindTag(kIndiEventTags, tag)) != kAbsent) {
     m.other_event = k > 0;
-    return m;
+  } else {
+    m.adoption = FindTag(kAdoptionTags, tag) > 0;
   }
-  m.adoption = FindTag(kAdoptionTags, tag) > 0;
+  indi_tags_.Keep(key, m);
   return m;
 }
 
 Status ExtractionPass::IndiLevel1() {
   IndiTagMeaning m = LookUpIndiTag();
-  if (person_.traced) person_.event_tag = upper_tag_;
+  if (person_.traced) person_.event_tag = UpperTag();
   Individual& p = person_;
   p.group = m.other_event ? IndiGroup::kOtherEvent
             : m.adoption  ? IndiGroup::kAdoption
@@ -391,11 +438,10 @@ Status ExtractionPass::IndiLevel1() {
 Status ExtractionPass::IndiLevel2() {
   Individual& p = person_;
   if (p.group == IndiGroup::kNone || tokens_.Field(1) != "2") return Status::Ok();
-  std::string_view tag = UpperTag();
-  if (tag == "DATE") return IndiDate();
-  if (tag == "SOUR") {
+  if (TagIs("DATE")) return IndiDate();
+  if (TagIs("SOUR")) {
     ctx_->state.HasEventCitations = true;
-  } else if (tag == "FAMC" && p.parent_family == kBlankKey &&
+  } else if (TagIs("FAMC") && p.parent_family == kBlankKey &&
              (p.group == IndiGroup::kBirth || p.group == IndiGroup::kChristening ||
               p.group == IndiGroup::kAdoption)) {
     return KeyOfField3(&p.parent_family);
@@ -570,18 +616,25 @@ Status ExtractionPass::ReadFamily() {
 
 Status ExtractionPass::FamLevel1() {
   Family& f = family_;
-  std::string_view tag = UpperTag();
   f.group = FamGroup::kNone;
-  int k = FindTag(kFamTags, tag);
-  if (k == kAbsent) {
-    int event = FindTag(kFamEventTags, tag);
-    if (event > 0) {
+  const uint64_t key = fam_tags_.KeyOf(tokens_.Field(2));
+  FamTagMeaning m;
+  if (const FamTagMeaning* known = fam_tags_.Find(key)) {
+    m = *known;
+  } else {
+    std::string_view tag = UpperTag();
+    m.main = FindTag(kFamTags, tag);
+    if (m.main == kAbsent) m.event = FindTag(kFamEventTags, tag);
+    fam_tags_.Keep(key, m);
+  }
+  if (m.main == kAbsent) {
+    if (m.event > 0) {
       f.group = FamGroup::kFamilyEvent;
-      f.pre_marriage = event >= kFirstPreMarriageEvent;
+      f.pre_marriage = m.event >= kFirstPreMarriageEvent;
     }
     return Status::Ok();
   }
-  switch (k) {
+  switch (m.main) {
     case kHusb:
       return KeyOfField3(&f.record.HusbandId);
     case kWife:
@@ -606,12 +659,11 @@ Status ExtractionPass::FamLevel1() {
 Status ExtractionPass::FamLevel2() {
   Family& f = family_;
   if (f.group == FamGroup::kNone || tokens_.Field(1) != "2") return Status::Ok();
-  std::string_view tag = UpperTag();
-  if (tag == "SOUR") {
+  if (TagIs("SOUR")) {
     ctx_->state.HasEventCitations = true;
     return Status::Ok();
   }
-  if (tag != "DATE") return Status::Ok();
+  if (!TagIs("DATE")) return Status::Ok();
   if (f.group == FamGroup::kMarriage && !f.marriage.Invalid) return Status::Ok();
   if (tokens_.Count < 3) return Fail();
   YearRange date = InterpretDate();

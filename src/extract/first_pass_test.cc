@@ -258,6 +258,28 @@ TEST_F(FirstPassTest, TagsAreLookedUpByTheirLeadingPart) {
   }
 }
 
+// A tag met again later in the file (in any case) means what it meant the
+// first time; tags too long to be kept are looked up every time.
+TEST_F(FirstPassTest, RepeatedTagsKeepTheirMeaning) {
+  ASSERT_TRUE(Run(Ged({"0 @I1@ INDI", "1 bir", "2 DATE 1850",          // BIRT
+                       "0 @I2@ INDI", "1 BIR", "2 DATE 1851",          // BIRT again
+                       "0 @I3@ INDI", "1 A", "2 DATE 1852",            // nothing
+                       "0 @I4@ INDI", "1 a", "2 DATE 1853",            // nothing again
+                       "0 @I5@ INDI", "1 BIRTHDAY", "2 DATE 1854",     // too long: nothing
+                       "0 @I6@ INDI", "1 BIRTHDAY", "2 DATE 1855",
+                       "0 @F1@ FAM", "1 m", "2 DATE 1860",              // MARR
+                       "0 @F2@ FAM", "1 MA", "2 DATE 1861"}))
+                  .ok());
+  std::vector<IndiRecord> persons = Indis();
+  ASSERT_EQ(persons.size(), 6u);
+  const float want[] = {1850, 1851, 2005, 2005, 2005, 2005};
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(persons[i].BirthHigh, want[i]) << i;
+  std::vector<FamRecord> families = Fams();
+  ASSERT_EQ(families.size(), 2u);
+  EXPECT_EQ(families[0].MarrYear, 1860);
+  EXPECT_EQ(families[1].MarrYear, 1861);
+}
+
 TEST_F(FirstPassTest, FamilyTagsAreLookedUpByTheirLeadingPart) {
   struct Case {
     const char* tag;
