@@ -118,10 +118,11 @@ Status FamilyChangesOf(FamilyChangeTable* table, const XrefKey& id, int16_t* fla
 }
 
 PointerHint HintForTag(std::string_view tag) {
+  // The family links first: every person record has them.
+  if (EqualsUpper(tag, "FAMC") || EqualsUpper(tag, "FAMS")) return PointerHint::kFamily;
   for (const char* person : {"HUSB", "WIFE", "CHIL", "ALIA", "ASSO"}) {
     if (EqualsUpper(tag, person)) return PointerHint::kPerson;
   }
-  if (EqualsUpper(tag, "FAMC") || EqualsUpper(tag, "FAMS")) return PointerHint::kFamily;
   return PointerHint::kOther;
 }
 

@@ -440,10 +440,10 @@ template <class Record>
 Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
   Status s = impl_->Check(n);
   if (!s.ok()) return s;
+  // Decoded once, for the caller; buffer() decodes it again only if asked.
   impl_->miss_pending = false;
-  impl_->found_pending = 0;
-  buffer_ = Record::Decode(impl_->At(n));
-  *record = buffer_;
+  impl_->found_pending = n;
+  *record = Record::Decode(impl_->At(n));
   return Status::Ok();
 }
 
