@@ -4,9 +4,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/years.h"
 
 namespace tarnix {
@@ -422,6 +424,45 @@ YearRange InterpretDateLine(std::string_view line, float latest_valid_year,
                             DateTokens* scratch) {
   TokenizeDatePhrase(line, scratch);
   return InterpretDatePhrase(scratch, 3, scratch->Count(), latest_valid_year);
+}
+
+namespace {
+
+// Entries of the DateLineReader: a few thousand distinct dates of a file
+// stay; a new one takes the place of an old one of the same slot.
+constexpr int kDateSlotBits = 14;
+
+uint64_t HashDateLine(std::string_view text) {
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + i, sizeof word);
+    h = (h ^ word) * 0xff51afd7ed558ccdull;
+    h ^= h >> 32;
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, text.data() + i, text.size() - i);
+  h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
+  return h ^ (h >> 29);
+}
+
+}  // namespace
+
+DateLineReader::DateLineReader(float latest_valid_year)
+    : latest_valid_year_(latest_valid_year), entries_(size_t{1} << kDateSlotBits) {}
+
+YearRange DateLineReader::Interpret(std::string_view line) {
+  const std::string_view key = TrimLeadingBlanks(line);
+  if (key.empty() || key.size() > kKeptLength) {
+    return InterpretDateLine(line, latest_valid_year_, &tokens_);
+  }
+  Entry& e = entries_[HashDateLine(key) >> (64 - kDateSlotBits)];
+  if (e.length == key.size() && std::memcmp(e.text, key.data(), key.size()) == 0) return e.range;
+  e.range = InterpretDateLine(line, latest_valid_year_, &tokens_);
+  e.length = static_cast<uint8_t>(key.size());
+  std::memcpy(e.text, key.data(), key.size());
+  return e.range;
 }
 
 std::string ExplainDatePhrase(std::string_view phrase, float latest_valid_year) {

@@ -4,7 +4,9 @@
 #ifndef TARNIX_DATES_DATE_INTERPRETER_H_
 #define TARNIX_DATES_DATE_INTERPRETER_H_
 
+#include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "dates/date_tokenizer.h"
@@ -44,6 +46,28 @@ YearRange InterpretDatePhrase(DateTokens* tokens, int first, int last,
 // afterwards; reuse it across calls to avoid allocation.
 YearRange InterpretDateLine(std::string_view line, float latest_valid_year,
                             DateTokens* scratch);
+
+// InterpretDateLine for the DATE lines of a whole file, with the answers for
+// short lines kept: a file repeats its dates ("ABT 1850", "1 JAN 1900"), and
+// reading a phrase costs many times more than finding it again. The answer
+// depends on the line (from its first non-blank) and the year limit alone, so
+// a kept answer is exactly the one reading would give.
+class DateLineReader {
+ public:
+  explicit DateLineReader(float latest_valid_year);
+  YearRange Interpret(std::string_view line);
+
+ private:
+  static constexpr size_t kKeptLength = 38;  // longer lines are read every time
+  struct Entry {
+    uint8_t length = 0;  // 0 = empty (an empty line is never kept)
+    char text[kKeptLength] = {};
+    YearRange range;
+  };
+  float latest_valid_year_;
+  DateTokens tokens_;
+  std::vector<Entry> entries_;
+};
 
 // One line for a person to check a phrase by: `phrase` is the value of a
 // DATE line (what follows "2 DATE "). Gives "LOW HIGH", then " after" or

@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -349,4 +350,32 @@ INSTANTIATE_TEST_SUITE_P(
     kExplainRowName);
 
 }  // namespace
+// The reader that keeps answers gives what reading the line gives, for lines
+// met once, again (kept, or pushed out by others), with other leading blanks,
+// and too long to keep; with its own year limit.
+TEST(DateLineReader, GivesWhatReadingTheLineGives) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 20000; ++i) {  // more than the reader keeps
+    lines.push_back("2 DATE " + std::to_string(i % 28 + 1) + " " +
+                    (i % 3 ? "MAR" : "abt 1 dec") + " " + std::to_string(1000 + i % 997));
+  }
+  lines.push_back("2 DATE " + std::string(40, ' ') + "1850");  // long: never kept
+  lines.push_back("   2 DATE 1850");
+  lines.push_back("2 DATE 1850");
+  lines.push_back("2 DATE 2200");
+  lines.push_back("2 DATE ");
+  lines.push_back("");
+  for (float latest : {kLatest, 2300.0f}) {
+    DateLineReader reader(latest);
+    for (int round = 0; round < 2; ++round) {
+      for (const std::string& line : lines) {
+        DateTokens tokens;
+        ASSERT_EQ(Describe(reader.Interpret(line)),
+                  Describe(InterpretDateLine(line, latest, &tokens)))
+            << line << " round " << round;
+      }
+    }
+  }
+}
+
 }  // namespace tarnix

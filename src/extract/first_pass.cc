@@ -210,7 +210,8 @@ class ExtractionPass {
         line_(*line),
         tokens_(*tokens),
         work_(work_file),
-        observer_(observer) {}
+        observer_(observer),
+        dates_(ctx->settings.LatestValidYear) {}
 
   Status Run();
   std::string_view line() const { return line_; }
@@ -225,9 +226,7 @@ class ExtractionPass {
   // the blank key: the line links nothing.
   Status KeyOfField3(XrefKey* key);
   Status RecordKey(XrefKey* previous, bool* in_order, XrefKey* key);
-  YearRange InterpretDate() {
-    return InterpretDateLine(line_, ctx_->settings.LatestValidYear, &date_tokens_);
-  }
+  YearRange InterpretDate() { return dates_.Interpret(line_); }
 
   Status SkipRecord();
   Status ReadIndividual();
@@ -253,7 +252,7 @@ class ExtractionPass {
   GedcomLineTokens& tokens_;
   LineWriter* work_;
   LineObserver* observer_;
-  DateTokens date_tokens_;
+  DateLineReader dates_;
   std::string upper_tag_;
   TagMemo<IndiTagMeaning> indi_tags_;
   TagMemo<FamTagMeaning> fam_tags_;
