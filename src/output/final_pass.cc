@@ -170,13 +170,16 @@ bool FinalPass::Confirm(ReviewKind kind, bool* requested, int* number,
 
 Status FinalPass::GiveEstimate(const PersonWorkRecord& r) {
   std::string estimate = EstimateText(r.BirthHigh, r.BirthLow);
-  std::string count_line =
-      std::string(" of ").append(CountText(ctx_.state.EstimatedCount)).append(
-          " with estimated birth dates.)");
-  if (!Confirm(ReviewKind::kEstimatedBirth, &ctx_.settings.ReviewEstimatesRequested,
-               &estimate_review_number_, count_line,
-               PersonBlock(r) + "Estimated birth: " + estimate + ".")) {
-    return Status::Ok();
+  // The question's texts only while the review runs.
+  if (ctx_.settings.ReviewEstimatesRequested) {
+    std::string count_line =
+        std::string(" of ").append(CountText(ctx_.state.EstimatedCount)).append(
+            " with estimated birth dates.)");
+    if (!Confirm(ReviewKind::kEstimatedBirth, &ctx_.settings.ReviewEstimatesRequested,
+                 &estimate_review_number_, count_line,
+                 PersonBlock(r) + "Estimated birth: " + estimate + ".")) {
+      return Status::Ok();
+    }
   }
   if (dates_) {
     dates_->WriteLine(ListLineStart(r) + "," + estimate);
@@ -189,16 +192,19 @@ Status FinalPass::GiveEstimate(const PersonWorkRecord& r) {
 }
 
 Status FinalPass::RemoveAsLiving(const PersonWorkRecord& r) {
-  std::string count_line =
-      std::string(" of ").append(CountText(ctx_.state.LivingCount)).append(
-          " determined to be living.)");
-  std::string rest = PersonBlock(r) + "Actual or estimated birth: " + BirthText(r) + kCrLf +
-                     "Actual or projected death: " + DeathText(r);
   const bool placeholder = ctx_.settings.Placeholders;
-  const ReviewKind kind = placeholder ? ReviewKind::kLivingPlaceholder : ReviewKind::kLivingPerson;
-  if (!Confirm(kind, &ctx_.settings.ReviewLivingRequested, &living_review_number_, count_line,
-               rest)) {
-    return Status::Ok();
+  if (ctx_.settings.ReviewLivingRequested) {
+    std::string count_line =
+        std::string(" of ").append(CountText(ctx_.state.LivingCount)).append(
+            " determined to be living.)");
+    std::string rest = PersonBlock(r) + "Actual or estimated birth: " + BirthText(r) + kCrLf +
+                       "Actual or projected death: " + DeathText(r);
+    const ReviewKind kind =
+        placeholder ? ReviewKind::kLivingPlaceholder : ReviewKind::kLivingPerson;
+    if (!Confirm(kind, &ctx_.settings.ReviewLivingRequested, &living_review_number_, count_line,
+                 rest)) {
+      return Status::Ok();
+    }
   }
   std::string reason;
   Status s = RemovalReason(r, &reason);
