@@ -474,6 +474,7 @@ bool IsValidUtf8(std::string_view text) {
 }
 
 std::string_view Utf8Prefix(std::string_view text, size_t max_characters) {
+  if (text.size() <= max_characters) return text;  // no character is shorter than a byte
   size_t i = 0;
   for (size_t count = 0; i < text.size() && count < max_characters; ++count) {
     size_t n = Utf8SequenceAt(text, i);

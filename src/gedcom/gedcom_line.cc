@@ -1,5 +1,7 @@
 #include "gedcom/gedcom_line.h"
 
+#include <array>
+
 #include "base/ascii.h"
 
 namespace tarnix {
@@ -11,14 +13,12 @@ GedcomLineTokens SplitGedcomLine(std::string_view line) {
 }
 
 void SplitGedcomLine(std::string_view line, GedcomLineTokens* tokens) {
-  GedcomLineTokens& t = *tokens;
-  t.Count = 0;
-  t.Fields.fill(std::string_view());
+  std::array<std::string_view, 4>& fields = tokens->Fields;
+  int count = 0;
   const char* d = line.data();
   const char* end = d + line.size();
   while (d < end && *d == ' ') ++d;
   while (end > d && end[-1] == ' ') --end;
-  if (d == end) return;
   if (static_cast<size_t>(end - d) > kMaxSplitLength) end = d + kMaxSplitLength;
 
   // A field ends at a blank, an "@" field at its closing "@"; the character
@@ -26,12 +26,12 @@ void SplitGedcomLine(std::string_view line, GedcomLineTokens* tokens) {
   // yield a final empty field ("0 @I1@X"). A field with no end runs to the
   // end of the line, and the line ends with it. Every line is split, so the
   // scan stays on raw pointers.
-  const char* p = d;
-  for (;;) {
+  // An empty line has no field; once a field is taken, the breaks end the loop.
+  for (const char* p = d; p < end || count > 0;) {
     while (p < end && *p == ' ') ++p;
     if (p == end) {  // after "@I1@X"
-      ++t.Count;
-      return;
+      fields[static_cast<size_t>(count++)] = std::string_view();
+      break;
     }
     const char* field = p;
     const char* next = nullptr;  // where the next field's search starts; null: none
@@ -48,12 +48,12 @@ void SplitGedcomLine(std::string_view line, GedcomLineTokens* tokens) {
       while (p < end && *p != ' ') ++p;
       if (p < end) next = p + 1;
     }
-    t.Fields[static_cast<size_t>(t.Count)] =
-        std::string_view(field, static_cast<size_t>(p - field));
-    ++t.Count;
-    if (next == nullptr || t.Count == 4) return;
+    fields[static_cast<size_t>(count++)] = std::string_view(field, static_cast<size_t>(p - field));
+    if (next == nullptr || count == 4) break;
     p = next;
   }
+  for (int k = count; k < 4; ++k) fields[static_cast<size_t>(k)] = std::string_view();
+  tokens->Count = static_cast<int16_t>(count);
 }
 
 std::string_view UnwrapXref(std::string_view field) {
