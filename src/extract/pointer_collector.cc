@@ -44,7 +44,7 @@ void PointerCollector::OnLine(std::string_view line, const GedcomLineTokens& tok
   Open& o = open_.emplace_back();
   o.level = level;
   o.line = line_number_;
-  o.pointers_before = pointers_ ? static_cast<double>(pointers_->RecordCount()) : 0;
+  o.pointers_before = noted_;
   o.restricted = restricted;
   o.family_detail = family_detail;
   std::string_view id = PointerId(tokens);
@@ -85,7 +85,7 @@ double PointerCollector::NotePointer(size_t index) {
   if (o.restricted) p.Flags |= kPointerRestricted;
   if (o.family_detail) p.Flags |= kPointerFamilyDetail;
   Keep(pointers_->AppendRecord(p));
-  o.row = static_cast<double>(pointers_->RecordCount());
+  o.row = noted_ = static_cast<double>(pointers_->RecordCount());
   return o.row;
 }
 

@@ -66,6 +66,7 @@ class PointerCollector final : public LineObserver {
   Status status_;
 
   double line_number_ = 0;
+  double noted_ = 0;  // pointer lines noted so far (the PointerTable's records)
   int16_t kind_ = 0;  // RecordKind of the record being read
   XrefKey key_ = kBlankKey;
   int64_t mark_no_ = 0;          // its RecordMark; 0 = none

@@ -343,7 +343,8 @@ Status OutputWriter::JudgeLine() {
 
 Status OutputWriter::IsCutLine(bool* cut) {
   *cut = false;
-  if (ctx_.cuts == nullptr) return Status::Ok();
+  // Every line before the next cut: the common case, answered at once.
+  if (next_cut_ > line_number_ || ctx_.cuts == nullptr) return Status::Ok();
   while (next_cut_ < line_number_) {
     if (cut_no_ >= ctx_.cuts->RecordCount()) {
       next_cut_ = kNoMoreCuts;

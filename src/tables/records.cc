@@ -18,16 +18,25 @@ XrefKey GetKey(const char* in) {
   return key;
 }
 
+// On a little-endian machine the bytes are the value's own: one copy.
 template <class Unsigned>
 void PutLittle(char* out, Unsigned v) {
-  for (size_t i = 0; i < sizeof(Unsigned); ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(out, &v, sizeof v);
+  } else {
+    for (size_t i = 0; i < sizeof(Unsigned); ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xff);
+  }
 }
 
 template <class Unsigned>
 Unsigned GetLittle(const char* in) {
   Unsigned v = 0;
-  for (size_t i = 0; i < sizeof(Unsigned); ++i) {
-    v |= static_cast<Unsigned>(static_cast<unsigned char>(in[i])) << (8 * i);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, in, sizeof v);
+  } else {
+    for (size_t i = 0; i < sizeof(Unsigned); ++i) {
+      v |= static_cast<Unsigned>(static_cast<unsigned char>(in[i])) << (8 * i);
+    }
   }
   return v;
 }
