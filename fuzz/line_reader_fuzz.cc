@@ -59,6 +59,30 @@ void ReadAll(const std::string& text, size_t piece) {
   if (reader.Reopen().ok()) (void)reader.ReadLine(&line);
 }
 
+// Lines taken as views where they lie are the lines read as copies, and the
+// same failure ends both.
+void ReadViews(const std::string& text, size_t piece) {
+  tarnix::GedcomLineReader copies(std::make_unique<PieceFile>(text, piece));
+  tarnix::GedcomLineReader views(std::make_unique<PieceFile>(text, piece));
+  std::string line;
+  if (!copies.ReadFirstLine(&line).ok() || !views.ReadFirstLine(&line).ok()) return;
+  std::string_view view;
+  tarnix::GedcomLineTokens tokens;
+  for (int n = 0; n < 100000; ++n) {
+    tarnix::Status a = copies.ReadLine(&line);
+    tarnix::Status b = views.ReadLineView(&view);
+    if (a.kind() != b.kind() || a.message() != b.message()) __builtin_trap();
+    if (!a.ok()) break;
+    if (view != line) __builtin_trap();
+    tarnix::SplitGedcomLine(view, &tokens);
+    tarnix::GedcomLineTokens copy = tarnix::SplitGedcomLine(line);
+    if (copy.Count != tokens.Count) __builtin_trap();
+    for (int k = 1; k <= 4; ++k) {
+      if (copy.Field(k) != tokens.Field(k)) __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -66,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t piece = 1 + data[0] % 64;
   if (data[0] >= 192) piece = 1 << 16;
   std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-  if (!text.empty()) ReadAll(text, piece);
+  if (!text.empty()) {
+    ReadAll(text, piece);
+    ReadViews(text, piece);
+  }
 
   tarnix::MemFileSystem fs;
   fs.SetFile("/list.txt", text);
