@@ -10,7 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   static tarnix::DateTokens scratch;
-  (void)tarnix::InterpretDateLine(text, 2126, &scratch);
+  const tarnix::YearRange direct = tarnix::InterpretDateLine(text, 2126, &scratch);
+  // The reader that keeps answers, asked twice, answers the same.
+  static tarnix::DateLineReader reader(2126);
+  if (!(reader.Interpret(text) == direct) || !(reader.Interpret(text) == direct)) __builtin_trap();
   (void)tarnix::ExplainDatePhrase(text, 2126);
   return 0;
 }
