@@ -4,6 +4,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "base/ascii.h"
 #include "gedcom/gedcom_line.h"
@@ -19,9 +22,19 @@ constexpr int kLf = 10;
 
 bool IsBreak(int c) { return c == kCr || c == kLf; }
 
-// The first CR or LF in [p, end), or end. Eight bytes at a time: every byte
-// of the input is scanned here, twice.
+// The first CR or LF in [p, end), or end. Sixteen or eight bytes at a time:
+// every byte of the input is scanned here, twice.
 const char* FindLineBreak(const char* p, const char* end) {
+#ifdef __SSE2__
+  const __m128i cr16 = _mm_set1_epi8(static_cast<char>(kCr));
+  const __m128i lf16 = _mm_set1_epi8(static_cast<char>(kLf));
+  for (; end - p >= 16; p += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(chunk, cr16), _mm_cmpeq_epi8(chunk, lf16)));
+    if (hits != 0) return p + std::countr_zero(static_cast<unsigned>(hits));
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     constexpr uint64_t kOnes = 0x0101010101010101ull;
     constexpr uint64_t kHighs = kOnes << 7;
