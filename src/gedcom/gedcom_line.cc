@@ -61,7 +61,7 @@ std::string_view UnwrapXref(std::string_view field) {
   return field.substr(1, field.size() - 2);
 }
 
-int LineLevel(const GedcomLineTokens& tokens) {
+int LineLevelOfField(const GedcomLineTokens& tokens) {
   if (tokens.Count == 0) return kDeepestLevel;
   std::string_view f = tokens.Field(1);
   if (f.empty() || f.size() > 6 || (f.size() > 1 && f[0] == '0')) return kDeepestLevel;
@@ -74,7 +74,8 @@ int LineLevel(const GedcomLineTokens& tokens) {
 }
 
 std::string_view PointerId(const GedcomLineTokens& tokens) {
-  if (tokens.Count < 3) return {};
+  // Most lines hold no pointer: told by the first character of the value.
+  if (tokens.Count < 3 || tokens.Field(3).empty() || tokens.Field(3).front() != '@') return {};
   // Continuation lines hold text, whatever it looks like.
   if (EqualsUpper(tokens.Field(2), "CONT") || EqualsUpper(tokens.Field(2), "CONC")) return {};
   std::string_view id = UnwrapXref(tokens.Field(3));

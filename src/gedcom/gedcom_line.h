@@ -34,7 +34,13 @@ std::string_view UnwrapXref(std::string_view field);
 // else (a leading zero, a sign, letters, no field) counts as deeper than any
 // numbered level, kDeepestLevel.
 inline constexpr int kDeepestLevel = 1 << 20;
-int LineLevel(const GedcomLineTokens& tokens);
+int LineLevelOfField(const GedcomLineTokens& tokens);
+inline int LineLevel(const GedcomLineTokens& tokens) {
+  // One digit, the level of nearly every line, without a call.
+  const std::string_view f = tokens.Fields[0];
+  if (tokens.Count > 0 && f.size() == 1 && f[0] >= '0' && f[0] <= '9') return f[0] - '0';
+  return LineLevelOfField(tokens);
+}
 
 // The id a line points to: its third field when that is an xref id in "@"
 // characters. "@VOID@" (a pointer to nothing) and "@#...@" escapes are no
