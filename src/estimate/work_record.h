@@ -5,8 +5,9 @@
 // The files live only during a run and are read by the same program that
 // wrote them, so a record is its values as they are in memory, one after
 // the other (no text to format and parse again in every pass):
-//   a mark byte (another mark in the table: dropped), the sex code (EncodeSexCode: a length byte and its
-//   characters), BirthHigh, BirthAfter, DeathYear, DeathAfter, BirthFloor, BirthBefore, BirthLow,
+//   a mark byte (another mark in the table: dropped), the sex code
+//   (EncodeSexCode: a length byte and its characters), BirthHigh,
+//   BirthAfter, DeathYear, DeathAfter, BirthFloor, BirthBefore, BirthLow,
 //   FamilyCount, the name (a 32-bit length and its bytes), XrefId,
 //   ParentFamilyId (20 bytes each), then per spouse family its FamilyId and,
 //   only with links, FamRecordNo, MarrUnknown, MarrYear, MarrAfter,

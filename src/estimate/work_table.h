@@ -27,16 +27,18 @@ class PersonWorkTable {
 
   // Deletes an old file of the name and opens a new, empty one.
   Status Create(FileSystem* fs, const std::string& path);
-  // Appends a record with links (an IoError for one without). Room on the disk is taken before a record
-  // is written there, so a full disk is a DiskFull here.
+  // Appends a record with links (an IoError for one without). Room on the
+  // disk is taken before a record is written there, so a full disk is a
+  // DiskFull here, never a fault of the mapping.
   Status Append(const PersonWorkRecord& record);
   // Reading starts again at the first record.
   void Rewind();
   // Reads the next record that is not dropped into *record; *got is false
   // after the last one.
   Status Next(PersonWorkRecord* record, bool* got);
-  // The record Next gave last: its values are replaced by those of *record
-  // (the same person), or it is dropped, so that no later Next gives it.
+  // The record Next gave last (REQUIRES: one was given since Rewind): its
+  // values are replaced by those of *record (the same person), or it is
+  // dropped, so that no later Next gives it.
   void RewriteLast(const PersonWorkRecord& record);
   void DropLast();
   // Unmaps and closes the file. Safe to call twice.
