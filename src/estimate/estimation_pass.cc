@@ -51,10 +51,10 @@ Status RunEstimationPass(RunContext* ctx, GedcomLineReader* extracted, PersonWor
     }
     return Status::Ok();
   }
-  table->Rewind();
-  for (;;) {
+  Status s = table->Rewind();
+  while (s.ok()) {
     bool got = false;
-    Status s = table->Next(&record, &got);
+    s = table->Next(&record, &got);
     if (!s.ok() || !got) return s;
     s = Turn(ctx, limits, &members, &record, &keep);
     if (!s.ok()) return s;
@@ -64,6 +64,7 @@ Status RunEstimationPass(RunContext* ctx, GedcomLineReader* extracted, PersonWor
       table->DropLast();
     }
   }
+  return s;
 }
 
 }  // namespace tarnix

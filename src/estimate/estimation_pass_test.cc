@@ -71,7 +71,7 @@ class EstimationPassTest : public ::testing::Test {
 
   std::vector<PersonWorkRecord> ReadTable() {
     std::vector<PersonWorkRecord> records;
-    table_.Rewind();
+    EXPECT_TRUE(table_.Rewind().ok());
     for (;;) {
       PersonWorkRecord r;
       bool got = false;

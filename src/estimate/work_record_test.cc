@@ -262,7 +262,7 @@ TEST_F(WorkRecordTest, WorkTableRewritesAndDropsInPlace) {
   }
   auto read_all = [&table] {
     std::vector<PersonWorkRecord> got;
-    table.Rewind();
+    EXPECT_TRUE(table.Rewind().ok());
     for (;;) {
       PersonWorkRecord r;
       bool more = false;
@@ -276,7 +276,7 @@ TEST_F(WorkRecordTest, WorkTableRewritesAndDropsInPlace) {
   for (size_t i = 0; i < want.size(); ++i) ExpectSame(want[i], got[i]);
 
   // Every third dropped, the others' values changed; the first and last too.
-  table.Rewind();
+  ASSERT_TRUE(table.Rewind().ok());
   std::vector<PersonWorkRecord> kept;
   for (size_t i = 0;; ++i) {
     PersonWorkRecord r;
@@ -304,16 +304,39 @@ TEST_F(WorkRecordTest, WorkTableRewritesAndDropsInPlace) {
   EXPECT_TRUE(table.Close().ok());
 }
 
+// A full disk is told by the append that writes, or by the first Rewind for
+// the last records; the failure stays, and nothing is read.
 TEST_F(WorkRecordTest, WorkTableOnAFullDiskFailsCleanly) {
-  PersonWorkTable table;
-  ASSERT_TRUE(table.Create(&fs_, kPath).ok());
   PersonWorkRecord r = LinkedRecord();
-  fs_.FailWritesFrom(1);
-  EXPECT_TRUE(table.Append(r).IsDiskFull());
-  EXPECT_TRUE(table.Append(r).IsDiskFull());  // the failure is kept
+  {
+    PersonWorkTable table;
+    ASSERT_TRUE(table.Create(&fs_, kPath).ok());
+    fs_.FailWritesFrom(1);
+    ASSERT_TRUE(table.Append(r).ok());  // not written yet
+    EXPECT_TRUE(table.Rewind().IsDiskFull());
+    PersonWorkRecord got;
+    bool more = true;
+    EXPECT_TRUE(table.Next(&got, &more).IsDiskFull());
+    EXPECT_FALSE(more);
+    EXPECT_TRUE(table.Append(r).IsDiskFull());
+  }
+  {
+    fs_.FailWritesFrom(0);
+    PersonWorkTable table;
+    ASSERT_TRUE(table.Create(&fs_, kPath).ok());
+    fs_.FailWritesFrom(1);
+    Status s;
+    for (int i = 0; i < 20000 && s.ok(); ++i) s = table.Append(r);  // megabytes
+    EXPECT_TRUE(s.IsDiskFull());
+    EXPECT_TRUE(table.Append(r).IsDiskFull());  // the failure is kept
+  }
+  fs_.FailWritesFrom(0);
   PersonWorkTable other;
   ASSERT_TRUE(other.Create(&fs_, "/work/other").ok());
   EXPECT_TRUE(other.Append(FirstPassRecord()).IsIoError());  // no links to keep
+  ASSERT_TRUE(other.Append(r).ok());
+  ASSERT_TRUE(other.Rewind().ok());
+  EXPECT_TRUE(other.Append(r).IsIoError());  // appending ends with the first Rewind
 }
 
 }  // namespace

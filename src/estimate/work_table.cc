@@ -1,6 +1,5 @@
 #include "estimate/work_table.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -10,8 +9,8 @@
 namespace tarnix {
 namespace {
 
-// The file grows by doubling from here, so a small run maps little.
-constexpr uint64_t kMinGrowBytes = 1 << 20;
+// Appended records go to the file in pieces of about this size.
+constexpr size_t kWriteAt = 1 << 20;
 
 }  // namespace
 
@@ -21,45 +20,53 @@ PersonWorkTable::~PersonWorkTable() { (void)Close(); }
 
 Status PersonWorkTable::Create(FileSystem* fs, const std::string& path) {
   (void)Close();
+  pending_.clear();
+  mapped_ = false;
   base_ = nullptr;
-  capacity_ = used_ = read_at_ = last_ = 0;
+  used_ = read_at_ = last_ = 0;
   status_ = Status::Ok();
   return fs->OpenRandomAccess(path, /*create=*/true, &file_);
 }
 
-Status PersonWorkTable::Grow(uint64_t needed) {
-  uint64_t grown = std::max({capacity_ * 2, needed, kMinGrowBytes});
-  Status s = file_->Resize(grown, &base_);
-  if (!s.ok()) {
-    base_ = nullptr;
-    capacity_ = 0;
-    status_ = s;
-    return s;
-  }
-  capacity_ = grown;
-  return Status::Ok();
+Status PersonWorkTable::WritePending() {
+  if (pending_.empty()) return Status::Ok();
+  Status s = file_->WriteAt(used_ - pending_.size(), pending_);
+  pending_.clear();
+  if (!s.ok()) status_ = s;
+  return s;
 }
 
 Status PersonWorkTable::Append(const PersonWorkRecord& record) {
   if (!status_.ok()) return status_;
-  if (!file_) return Status::IoError("Person work table is not open.");
+  if (!file_ || mapped_) return Status::IoError("Person work table is not open for appending.");
   // Every record of the table is read back with links.
   if (!record.HasLinks) return Status::IoError("Person work table: a record without links.");
-  std::string_view bytes = EncodePersonWorkRecord(record);
-  if (used_ + bytes.size() > capacity_) {
-    Status s = Grow(used_ + bytes.size());
-    if (!s.ok()) return s;
-  }
-  std::memcpy(base_ + used_, bytes.data(), bytes.size());
+  const std::string_view bytes = EncodePersonWorkRecord(record);
+  pending_.append(bytes);
   used_ += bytes.size();
-  return Status::Ok();
+  return pending_.size() >= kWriteAt ? WritePending() : Status::Ok();
 }
 
-void PersonWorkTable::Rewind() { read_at_ = last_ = 0; }
+Status PersonWorkTable::Rewind() {
+  read_at_ = last_ = 0;
+  if (mapped_ || !status_.ok()) return status_;
+  if (!file_) return Status::IoError("Person work table is not open.");
+  Status s = WritePending();
+  // The file holds the records exactly: mapping it takes no new room.
+  if (s.ok()) s = file_->Resize(used_, &base_);
+  if (!s.ok()) {
+    base_ = nullptr;
+    status_ = s;
+    return s;
+  }
+  mapped_ = true;
+  return Status::Ok();
+}
 
 Status PersonWorkTable::Next(PersonWorkRecord* record, bool* got) {
   *got = false;
   if (!status_.ok()) return status_;
+  if (!mapped_) return Status::IoError("Person work table is read before Rewind.");
   while (read_at_ < used_) {
     bool dropped = false;
     size_t length = 0;
@@ -87,7 +94,8 @@ void PersonWorkTable::DropLast() { DropWorkRecord(base_ + last_); }
 
 Status PersonWorkTable::Close() {
   base_ = nullptr;
-  capacity_ = 0;
+  mapped_ = false;
+  pending_.clear();
   if (!file_) return Status::Ok();
   Status s = file_->Close();
   file_.reset();

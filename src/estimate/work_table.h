@@ -1,8 +1,10 @@
 // PersonWorkTable: the person work records with links, from the first
-// estimation pass to the final pass, in one scratch file mapped into memory.
-// The first pass appends; every later pass reads the records where they lie
-// and rewrites only what it changes (a person's values, or the mark of a
-// person it drops), instead of copying every record to a new file.
+// estimation pass to the final pass, in one scratch file. The first pass
+// appends (written to the file in large pieces: pages first written through
+// a mapping each cost a fault); from the first Rewind on, the file is mapped
+// into memory, and every later pass reads the records where they lie and
+// rewrites only what it changes (a person's values, or the mark of a person
+// it drops), instead of copying every record to a new file.
 #ifndef TARNIX_ESTIMATE_WORK_TABLE_H_
 #define TARNIX_ESTIMATE_WORK_TABLE_H_
 
@@ -27,12 +29,14 @@ class PersonWorkTable {
 
   // Deletes an old file of the name and opens a new, empty one.
   Status Create(FileSystem* fs, const std::string& path);
-  // Appends a record with links (an IoError for one without). Room on the
-  // disk is taken before a record is written there, so a full disk is a
-  // DiskFull here, never a fault of the mapping.
+  // Appends a record with links (an IoError for one without, or after the
+  // first Rewind). A full disk is a DiskFull here or at the first Rewind,
+  // never a fault of the mapping: every record is on the disk before the
+  // file is mapped.
   Status Append(const PersonWorkRecord& record);
-  // Reading starts again at the first record.
-  void Rewind();
+  // Reading starts again at the first record; the first call puts the last
+  // records on the disk and maps the file.
+  Status Rewind();
   // Reads the next record that is not dropped into *record; *got is false
   // after the last one.
   Status Next(PersonWorkRecord* record, bool* got);
@@ -45,11 +49,12 @@ class PersonWorkTable {
   Status Close();
 
  private:
-  Status Grow(uint64_t needed);
+  Status WritePending();
 
   std::unique_ptr<RandomAccessFile> file_;
+  std::string pending_;    // appended records not yet written to the file
+  bool mapped_ = false;    // from the first Rewind on
   char* base_ = nullptr;
-  uint64_t capacity_ = 0;  // bytes mapped
   uint64_t used_ = 0;      // bytes of records
   uint64_t read_at_ = 0;   // where Next goes on
   uint64_t last_ = 0;      // where the record Next gave last begins

@@ -98,7 +98,8 @@ Status FinalPass::Run(PersonWorkTable* persons) {
   RunState& st = ctx_.state;
   st.PersonsRemoved = st.PlaceholdersWritten = st.EstimatesAdded = st.FamiliesRemoved = 0;
   PersonWorkRecord record;
-  persons->Rewind();
+  Status rewound = persons->Rewind();
+  if (!rewound.ok()) return rewound;
   for (;;) {
     bool got = false;
     Status s = persons->Next(&record, &got);
