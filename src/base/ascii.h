@@ -8,6 +8,8 @@
 
 namespace tarnix {
 
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 // Letters a to z upper-cased, every other byte unchanged.
 constexpr char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 // Letters A to Z lower-cased, every other byte unchanged.

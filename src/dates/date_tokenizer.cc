@@ -19,7 +19,6 @@ constexpr std::array<bool, 256> kIsSeparator = [] {
 }();
 
 bool IsSeparator(char c) { return kIsSeparator[static_cast<unsigned char>(c)]; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Room for every examined character plus a sign for every number.
 constexpr size_t kMaxTokenChars = kMaxDateTokens + kMaxDateTokens / 2 + 1;
@@ -88,7 +87,7 @@ void TokenizeDatePhrase(std::string_view text, DateTokens* tokens) {
     const bool fresh = sep.previous_is_separator;
     sep.previous_is_separator = false;
     const DateTokenKind current = fresh ? DateTokenKind::kNone : slots[count - 1].kind;
-    if (IsDigit(c)) {
+    if (IsAsciiDigit(c)) {
       if (current == DateTokenKind::kNone) {
         start_token(DateTokenKind::kNumeric);
         // Only a hyphen that stands alone between a separator (or the start)

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/file_system.h"
 #include "base/run_ui.h"
 
@@ -160,6 +162,7 @@ class SlotArray {
     size_ = 0;
   }
   bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
   uint32_t* data() { return words_; }
   const uint32_t* data() const { return words_; }
 
@@ -180,6 +183,94 @@ uint64_t HashKey(const char* key) {
   h *= 0x165667B19E3779F9ull;
   return h ^ (h >> 32);
 }
+
+// Most files number their ids: one prefix and a number ("I1", "I2", ... or
+// "I0001", "I0002", ...). Such ids are looked up in an array by their number
+// instead of the hash slots: a family's members, numbered close together, then
+// lie close together in memory too.
+constexpr int kMaxNumberDigits = 9;  // below 2^32
+
+// The number at the end of a key: the count of its digits (0 when the key
+// ends in none, or in more than kMaxNumberDigits) and its value.
+int TrailingNumber(const char* key, uint32_t* value) {
+  uint32_t v = 0;
+  uint32_t scale = 1;
+  int digits = 0;
+  while (digits < kMaxNumberDigits && IsAsciiDigit(key[kXrefKeyLength - 1 - digits])) {
+    v += static_cast<uint32_t>(key[kXrefKeyLength - 1 - digits] - '0') * scale;
+    scale *= 10;
+    ++digits;
+  }
+  if (digits == kMaxNumberDigits && IsAsciiDigit(key[kXrefKeyLength - 1 - digits])) return 0;
+  *value = v;
+  return digits;
+}
+
+// The ids of one prefix whose numbers are written in exactly one way: with
+// at least `width` digits, zero-padded to width (so no two such ids share a
+// number, and a number names one id).
+class NumberedIds {
+ public:
+  // The form of the key, or false when it has no trailing number.
+  bool Learn(const char* key) {
+    uint32_t value = 0;
+    const int digits = TrailingNumber(key, &value);
+    if (digits == 0) return false;
+    const char* end = key + kXrefKeyLength - digits;
+    const char* begin = key;
+    while (begin < end && *begin == ' ') ++begin;
+    prefix_.assign(begin, end);
+    width_ = digits > 1 && *end == '0' ? digits : 1;
+    for (int d = 1; d <= kMaxNumberDigits; ++d) {
+      Pattern& p = patterns_[d];
+      const size_t before = kXrefKeyLength - static_cast<size_t>(d);  // bytes before the digits
+      p.usable = prefix_.size() <= before;
+      if (!p.usable) continue;
+      char want[kXrefKeyLength];
+      char mask[kXrefKeyLength];
+      std::memset(want, ' ', kXrefKeyLength);
+      std::memset(mask, 0, kXrefKeyLength);
+      std::memset(mask, 0xFF, before);
+      std::memcpy(want + before - prefix_.size(), prefix_.data(), prefix_.size());
+      std::memcpy(p.want, want, kXrefKeyLength);
+      std::memcpy(p.mask, mask, kXrefKeyLength);
+      for (size_t k = 0; k < kXrefKeyLength; ++k) p.want[k] &= p.mask[k];
+    }
+    return true;
+  }
+  // The number of a key of the learnt form; false for any other key.
+  bool NumberOf(const char* key, uint32_t* number) const {
+    const int digits = TrailingNumber(key, number);
+    if (digits == 0 || !patterns_[digits].usable) return false;
+    if (digits != width_ && (digits < width_ || key[kXrefKeyLength - digits] == '0')) return false;
+    const Pattern& p = patterns_[digits];
+    uint64_t a, b, c, wa, wb, wc, ma, mb, mc;
+    std::memcpy(&a, key, 8);
+    std::memcpy(&b, key + 8, 8);
+    c = 0;
+    std::memcpy(&c, key + 16, 4);
+    std::memcpy(&wa, p.want, 8);
+    std::memcpy(&wb, p.want + 8, 8);
+    wc = 0;
+    std::memcpy(&wc, p.want + 16, 4);
+    std::memcpy(&ma, p.mask, 8);
+    std::memcpy(&mb, p.mask + 8, 8);
+    mc = 0;
+    std::memcpy(&mc, p.mask + 16, 4);
+    return (((a & ma) ^ wa) | ((b & mb) ^ wb) | ((c & mc) ^ wc)) == 0;
+  }
+
+ private:
+  // For a number of d digits: the bytes before them, blanks and the prefix.
+  struct Pattern {
+    bool usable = false;
+    char want[kXrefKeyLength] = {};
+    unsigned char mask[kXrefKeyLength] = {};
+  };
+  std::string prefix_;
+  int width_ = 1;
+  Pattern patterns_[kMaxNumberDigits + 1];
+};
 
 }  // namespace
 
@@ -235,11 +326,14 @@ class RecordTable<Record>::Impl {
   size_t NextSlot(size_t slot) const { return slot + 1 == index_slots ? 0 : slot + 1; }
 
   // Builds the index of the ids below bound: for each id the record number
-  // the binary search finds, so one probe replaces the search. A table that
-  // is not in ascending order keeps the plain binary search.
+  // the binary search finds, so one look-up replaces the search. A table
+  // that is not in ascending order keeps the plain binary search.
   void BuildIndex(RecordNumber bound) {
     index.Clear();
+    numbers.Clear();
+    numbered_ids = NumberedIds();
     index_ready = true;
+    indexed = false;
     const RecordNumber last = bound - 1;
     if (static_cast<uint64_t>(last) > kSlotRecord) return;  // searched as it stands
     for (RecordNumber n = 2; n <= last; ++n) {
@@ -247,10 +341,32 @@ class RecordTable<Record>::Impl {
         return;  // not sorted: searched as it stands
       }
     }
+    indexed = true;
+    if (last < 1) return;
+    // The form of the id in the middle stands for the file's numbering.
+    size_t numbered = 0;
+    uint32_t highest = 0;
+    if (numbered_ids.Learn(At((last + 1) / 2) + kKeyOffset)) {
+      for (RecordNumber n = 1; n <= last; ++n) {
+        uint32_t number = 0;
+        if (!numbered_ids.NumberOf(At(n) + kKeyOffset, &number)) continue;
+        ++numbered;
+        highest = std::max(highest, number);
+      }
+    }
+    // Numbers far apart would leave the array mostly empty.
+    if (numbered > 0 && highest / 4 < numbered) {
+      numbers.Assign(static_cast<size_t>(highest) + 1);
+    } else {
+      numbered = 0;
+    }
     // At most two thirds full: short probe runs, and no power of two to
     // round up to, which would cost up to twice the memory.
-    index_slots = static_cast<size_t>(last) + static_cast<size_t>(last) / 2 + 16;
-    index.Assign(index_slots * kSlotWords);
+    const size_t hashed = static_cast<size_t>(last) - numbered;
+    if (hashed > 0) {
+      index_slots = hashed + hashed / 2 + 16;
+      index.Assign(index_slots * kSlotWords);
+    }
     for (RecordNumber n = 1; n <= last;) {
       RecordNumber run_end = n + 1;
       while (run_end <= last &&
@@ -259,19 +375,28 @@ class RecordTable<Record>::Impl {
       }
       RecordNumber chosen = run_end - n == 1 ? n : BinarySearch(At(n) + kKeyOffset, bound);
       const char* key = At(n) + kKeyOffset;
-      size_t slot = HomeSlot(key);
-      while (index.data()[slot * kSlotWords] != 0) slot = NextSlot(slot);
-      uint32_t* at = index.data() + slot * kSlotWords;
-      at[0] = static_cast<uint32_t>(chosen) | (IsShortKey(key) ? kSlotShortKey : 0);
-      std::memcpy(at + 1, key + kShortKeyStart, sizeof(uint64_t));
+      uint32_t number = 0;
+      if (!numbers.empty() && numbered_ids.NumberOf(key, &number)) {
+        numbers.data()[number] = static_cast<uint32_t>(chosen);
+      } else {
+        size_t slot = HomeSlot(key);
+        while (index.data()[slot * kSlotWords] != 0) slot = NextSlot(slot);
+        uint32_t* at = index.data() + slot * kSlotWords;
+        at[0] = static_cast<uint32_t>(chosen) | (IsShortKey(key) ? kSlotShortKey : 0);
+        std::memcpy(at + 1, key + kShortKeyStart, sizeof(uint64_t));
+      }
       n = run_end;
     }
   }
 
   // The record number of the id by the index, 0 when the index does not have
-  // it (or there is none). A short id is told apart by the slot alone, so
-  // the record itself is only read for a long one.
+  // it. A short id is told apart by the slot alone, so the record itself is
+  // only read for a long one.
   RecordNumber Probe(const char* key) const {
+    uint32_t number = 0;
+    if (!numbers.empty() && numbered_ids.NumberOf(key, &number)) {
+      return number < numbers.size() ? numbers.data()[number] : 0;
+    }
     if (index.empty()) return 0;
     const bool short_key = IsShortKey(key);
     for (size_t slot = HomeSlot(key);; slot = NextSlot(slot)) {
@@ -313,7 +438,9 @@ class RecordTable<Record>::Impl {
 
   void DropIndex() {
     index.Clear();
+    numbers.Clear();
     index_ready = false;
+    indexed = false;
     finger = 0;
     finger_rest = 0;
   }
@@ -362,7 +489,11 @@ class RecordTable<Record>::Impl {
   // slot) with kSlotShortKey, then the key's last 8 bytes.
   SlotArray index;
   size_t index_slots = 0;
+  // The ids of the numbered form, by number: the record, 0 = absent.
+  NumberedIds numbered_ids;
+  SlotArray numbers;
   bool index_ready = false;
+  bool indexed = false;  // the index holds every id (else: binary search)
   RecordNumber finger = 0;  // the record the last search found; 0 = none
   int finger_rest = 0;      // searches left before the finger is tried again
 };
@@ -549,11 +680,11 @@ Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   impl_->miss_pending = false;
   impl_->found_pending = 0;
   RecordNumber n = 0;
-  if (!impl_->index.empty()) {
+  if (impl_->indexed) {
     n = -1;
     if (impl_->finger_rest > 0) {
       --impl_->finger_rest;
-    } else {
+    } else if (impl_->numbers.empty()) {  // numbered ids are found at once
       n = impl_->NearFinger(id.data(), search_bound_);
       // Where searches jump about, reading the records at the finger is a
       // cost of its own: it rests for a while after failing.

@@ -396,6 +396,58 @@ TEST_F(TableTest, SearchTellsApartIdsThatEndAlike) {
   }
 }
 
+TEST_F(TableTest, NumberedIdsAreFoundLikeAnyOther) {
+  // Files number their ids in different ways; ids of another form sit among
+  // them. Every id, present or not, is found where the binary search finds it.
+  auto count = [](const std::string& prefix, int from, int to, int width) {
+    std::vector<std::string> ids;
+    for (int k = from; k <= to; ++k) {
+      std::string digits = std::to_string(k);
+      if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
+      ids.push_back(prefix + digits);
+    }
+    return ids;
+  };
+  const std::vector<std::string> odd_forms = {
+      "I007", "I0",  "I00", "X12", "I12A", "I 5", "12",  "II5", "i5",  "I1234567890",
+      "I123456789", "I0000", "I012", "I00012", "VERYLONGPREFIX123456789", "@", "5I5"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> ids;
+  };
+  std::vector<Case> cases = {
+      {"plain numbers", count("I", 1, 300, 1)},
+      {"zero-padded to four digits", count("I", 0, 400, 4)},
+      {"padded, and wider once past the padding", count("F", 9990, 10020, 4)},
+      {"numbers alone", count("", 1, 500, 1)},
+      {"numbers far apart", {"I1", "I1000000", "I2000000", "I3000000"}},
+      {"a long prefix", count("PERSON_RECORD_", 1, 200, 1)},
+  };
+  for (Case& c : cases) {
+    std::vector<std::string> ids = c.ids;
+    for (size_t k = 0; k < ids.size(); k += 7) ids.push_back(ids[k]);  // some twice
+    ids.insert(ids.end(), odd_forms.begin(), odd_forms.end());
+    std::vector<std::string> probes = ids;
+    for (const std::string& id : c.ids) {
+      probes.push_back(id + "0");
+      probes.push_back("0" + id);
+      probes.push_back(id.substr(0, id.size() - 1));
+    }
+    for (const char* id : {"I", "I301", "I0401", "I10000", "F10021", "PERSON_RECORD_0", "0"}) {
+      probes.push_back(id);
+    }
+    std::shuffle(ids.begin(), ids.end(), std::mt19937(3));
+    Fill(Numbered(ids));
+    ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+    table_.SetSearchBound();
+    std::vector<std::string> sorted_ids = Ids();
+    for (const std::string& id : probes) {
+      RecordNumber last_read = 0;
+      ASSERT_EQ(Find(id), ReferenceSearch(sorted_ids, id, &last_read)) << c.what << ": " << id;
+    }
+  }
+}
+
 TEST_F(TableTest, SearchFollowsARewrittenIdAndAnUnsortedTable) {
   Fill(Numbered({"I1", "I2", "I3", "I4", "I5"}));
   table_.SetSearchBound();
