@@ -113,6 +113,15 @@ void Permute(char* base, size_t record_length, const std::vector<uint32_t>& orde
   }
 }
 
+// The progress of a sort that needed no gap steps, shown as the Shell sort
+// shows it.
+Status ShowGapSteps(RunUi* ui, uint64_t n, uint64_t gap_steps) {
+  for (uint64_t step = 1; step <= gap_steps && n >= 2; ++step) {
+    if (!ProgressStep(*ui, static_cast<float>(100 * step / gap_steps))) return Status::UserQuit();
+  }
+  return Status::Ok();
+}
+
 // Most ids have at most 8 characters: the key is then blanks and its last 8
 // bytes, which an index slot holds whole.
 constexpr size_t kShortKeyStart = kXrefKeyLength - 8;
@@ -271,6 +280,36 @@ class NumberedIds {
   int width_ = 1;
   Pattern patterns_[kMaxNumberDigits + 1];
 };
+
+// The sorted order of the n records at base when every id has the numbered
+// form of the middle record's id, each once, and the numbers lie close
+// together: ids of one form order as their numbers do, so they are placed by
+// number. False (order untouched) for any other table.
+bool NumberedOrder(const char* base, size_t record_length, uint64_t n,
+                   std::vector<uint32_t>* order) {
+  NumberedIds form;
+  if (n < 2 || !form.Learn(base + (n / 2) * record_length + kKeyOffset)) return false;
+  std::vector<uint32_t> numbers(n);
+  uint32_t highest = 0;
+  for (uint64_t i = 0; i < n; ++i) {
+    if (!form.NumberOf(base + i * record_length + kKeyOffset, &numbers[i])) return false;
+    highest = std::max(highest, numbers[i]);
+  }
+  if (highest / 4 >= n) return false;
+  // record + 1 by number; 0 = no record
+  std::vector<uint32_t> by_number(static_cast<size_t>(highest) + 1, 0);
+  for (uint64_t i = 0; i < n; ++i) {
+    uint32_t& at = by_number[numbers[i]];
+    if (at != 0) return false;  // equal ids: the Shell sort decides
+    at = static_cast<uint32_t>(i + 1);
+  }
+  order->clear();
+  order->reserve(n);
+  for (uint32_t record : by_number) {
+    if (record != 0) order->push_back(record - 1);
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -625,6 +664,13 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
   const uint64_t n = impl_->count;
   if (n > UINT32_MAX) return Status::IoError(impl_->path + ": too many records to sort");
   const uint64_t gap_steps = n < 2 ? 1 : static_cast<uint64_t>(std::bit_width(n)) - 1;
+  std::vector<uint32_t> order;
+  if (NumberedOrder(impl_->base, Impl::kLength, n, &order)) {
+    s = ShowGapSteps(ui, n, gap_steps);
+    if (!s.ok()) return s;
+    Permute(impl_->base, Impl::kLength, order);
+    return Status::Ok();
+  }
   std::vector<SortEntry> entries;
   entries.reserve(n);
   for (uint64_t i = 0; i < n; ++i) {
@@ -638,12 +684,11 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
   bool equal_ids = false;
   for (uint64_t i = 1; i < n && !equal_ids; ++i) equal_ids = entries[i - 1].SameKey(entries[i]);
 
-  std::vector<uint32_t> order(n);
+  order.resize(n);
   if (!equal_ids) {
     for (uint64_t i = 0; i < n; ++i) order[i] = entries[i].index;
-    for (uint64_t step = 1; step <= gap_steps && n >= 2; ++step) {
-      if (!ProgressStep(*ui, static_cast<float>(100 * step / gap_steps))) return Status::UserQuit();
-    }
+    s = ShowGapSteps(ui, n, gap_steps);
+    if (!s.ok()) return s;
   } else {
     std::vector<uint64_t> ranked(n);
     uint64_t rank = 0;

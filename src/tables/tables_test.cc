@@ -168,6 +168,29 @@ std::vector<Entry> Descending() {
   std::reverse(v.begin(), v.end());
   return v;
 }
+std::vector<Entry> Shuffled(std::vector<std::string> ids) {
+  std::shuffle(ids.begin(), ids.end(), std::mt19937(13));
+  return Numbered(ids);
+}
+std::vector<Entry> ZeroPaddedThenWider() {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 12000; i += 3) {
+    std::string digits = std::to_string(i);
+    ids.push_back("F" + std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits);
+  }
+  return Shuffled(ids);
+}
+std::vector<Entry> NumbersAmongOtherIds() {
+  // No two share a number, so only the form tells them apart.
+  std::vector<std::string> ids = {"X2001", "J2002", "@I2003", "I 2004", "2005"};
+  for (int i = 1; i <= 2000; ++i) ids.push_back("I" + std::to_string(i));
+  return Shuffled(ids);
+}
+std::vector<Entry> NumbersFarApart() {
+  std::vector<std::string> ids;
+  for (int i = 1; i <= 500; ++i) ids.push_back("I" + std::to_string(i * 1000));
+  return Shuffled(ids);
+}
 std::vector<Entry> AllEqual() { return Numbered(std::vector<std::string>(1500, "I7")); }
 std::vector<Entry> TwoRecords() { return Numbered({"I2", "I1"}); }
 
@@ -176,6 +199,9 @@ TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
       {"random", RandomIds},    {"random with duplicates", RandomWithDuplicates},
       {"ascending", Ascending}, {"descending", Descending},
       {"all equal", AllEqual},  {"two records", TwoRecords},
+      {"zero-padded, then wider", ZeroPaddedThenWider},
+      {"numbers among other ids", NumbersAmongOtherIds},
+      {"numbers far apart", NumbersFarApart},
   };
   for (const SortCase& c : cases) {
     SCOPED_TRACE(c.name);
