@@ -39,13 +39,6 @@ Status FindIndi(RunContext* ctx, const XrefKey& id, RecordNumber* found) {
   return ctx->indi->FindXrefId(id, found);
 }
 
-// Finds a family and copies its record.
-Status FindFam(RunContext* ctx, const XrefKey& id, RecordNumber* found, FamRecord* fam) {
-  Status s = ctx->fam->FindXrefId(id, found);
-  if (s.ok() && *found > 0) *fam = ctx->fam->buffer();
-  return s;
-}
-
 int ListedChildren(const FamRecord& fam) {
   return std::clamp<int>(fam.ChildCount, 0, kMaxChildren);
 }
@@ -66,37 +59,106 @@ Status SearchMembers(RunContext* ctx, const FamRecord& fam, uint32_t* members) {
   return Status::Ok();
 }
 
-// The members of a family, from the cache or searched now.
-class Members {
+void ViewWithoutMembers(const FamRecord& fam, FamilyView* view) {
+  view->MarrUnknown = fam.MarrUnknown;
+  view->MarrYear = fam.MarrYear;
+  view->MarrAfter = fam.MarrAfter;
+  view->MarrBefore = fam.MarrBefore;
+  view->ChildCount = static_cast<int16_t>(ListedChildren(fam));
+  view->HasHusband = fam.HusbandId != kBlankKey;
+  view->HasWife = fam.WifeId != kBlankKey;
+}
+
+// One family named by the person: found by its id, its view from the cache
+// when the cache has it, else from the record. The record is read only when
+// the cache does not know the family, or a message must name an id.
+class Family {
  public:
-  Members(RunContext* ctx, FamilyMemberCache* cache) : ctx_(ctx), cache_(cache) {}
-  Status Of(RecordNumber fam_no, const FamRecord& fam) {
-    if (cache_ != nullptr) return cache_->Members(ctx_, fam_no, fam, &members_);
-    members_ = own_;
-    return SearchMembers(ctx_, fam, own_);
+  Family(RunContext* ctx, FamilyMemberCache* cache, RecordNumber own, const XrefKey& own_id)
+      : ctx_(ctx), cache_(cache), own_(own), own_id_(own_id) {}
+
+  // *found is 0 when absent.
+  Status Find(const XrefKey& fam_id, RecordNumber* found) {
+    Status s = ctx_->fam->FindXrefId(fam_id, found);
+    found_ = *found;
+    if (!s.ok() || found_ == 0) return s;
+    if (cache_ != nullptr && cache_->Known(found_)) {
+      return cache_->View(ctx_, found_, nullptr, &view_);
+    }
+    record_ = ctx_->fam->buffer();
+    have_record_ = true;
+    if (cache_ != nullptr) return cache_->View(ctx_, found_, &record_, &view_);
+    ViewWithoutMembers(record_, &view_);
+    view_.Members = own_members_;
+    return SearchMembers(ctx_, record_, own_members_);
   }
-  RecordNumber Husband() const { return members_[0]; }
-  RecordNumber Wife() const { return members_[1]; }
-  RecordNumber Child(int k) const { return members_[2 + k]; }
+  const FamilyView& view() const { return view_; }
+  RecordNumber Member(int k) const { return view_.Members[k]; }
+
+  // Whether member k (0 husband, 1 wife, 2 and on the children) is the
+  // person. A record number names one id, so it is compared instead of the
+  // ids, unless the person's own search found nothing.
+  Status IsPerson(int k, bool* is) {
+    if (own_ != 0 && own_ <= UINT32_MAX) {
+      *is = view_.Members[k] == static_cast<uint32_t>(own_);
+      return Status::Ok();
+    }
+    Status s = Read();
+    if (s.ok()) *is = IdOf(k) == own_id_;
+    return s;
+  }
+
+  // The id of member k, for a message.
+  Status Id(int k, XrefKey* id) {
+    Status s = Read();
+    if (s.ok()) *id = IdOf(k);
+    return s;
+  }
 
  private:
+  Status Read() {
+    if (have_record_) return Status::Ok();
+    Status s = ctx_->fam->ReadRecord(found_, &record_);
+    have_record_ = s.ok();
+    return s;
+  }
+  const XrefKey& IdOf(int k) const {
+    return k == 0 ? record_.HusbandId : k == 1 ? record_.WifeId : record_.ChildIds[k - 2];
+  }
+
   RunContext* ctx_;
   FamilyMemberCache* cache_;
-  const uint32_t* members_ = nullptr;
-  uint32_t own_[2 + kMaxChildren] = {};
+  RecordNumber own_;
+  const XrefKey& own_id_;
+  RecordNumber found_ = 0;
+  FamilyView view_;
+  bool have_record_ = false;
+  FamRecord record_;
+  uint32_t own_members_[2 + kMaxChildren] = {};
 };
+
+constexpr int kHusband = 0;
+constexpr int kWife = 1;
+constexpr int kFirstChild = 2;
+
+// A member the family names that no person has.
+Status MemberNotFound(RunContext* ctx, Family* family, int k, const char* what,
+                      const XrefKey& fam_id) {
+  XrefKey id;
+  Status s = family->Id(k, &id);
+  if (!s.ok()) return s;
+  return CantFind(ctx, what, id, "FAM# ", fam_id);
+}
 
 Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int slot,
                            SpouseFamilyLink* link, FamilyMemberCache* cache) {
   const XrefKey& fam_id = person.FamilyIds[slot];
-  FamRecord fam;
+  Family family(ctx, cache, person.Links.OwnRecordNo, person.XrefId);
   RecordNumber found = 0;
-  Status s = FindFam(ctx, fam_id, &found, &fam);
+  Status s = family.Find(fam_id, &found);
   if (!s.ok()) return s;
   if (found == 0) return CantFind(ctx, "FAMS# ", fam_id, "INDI# ", person.XrefId);
-  Members members(ctx, cache);
-  s = members.Of(found, fam);
-  if (!s.ok()) return s;
+  const FamilyView& fam = family.view();
 
   *link = SpouseFamilyLink();
   link->FamRecordNo = found;
@@ -104,31 +166,35 @@ Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int 
   link->MarrYear = fam.MarrYear;
   link->MarrAfter = fam.MarrAfter;
   link->MarrBefore = fam.MarrBefore;
-  link->ChildCount = static_cast<int16_t>(ListedChildren(fam));
+  link->ChildCount = fam.ChildCount;
 
   // The husband is tested first: a family listing the person in both roles
   // makes the person its husband.
-  XrefKey spouse_id;
-  RecordNumber spouse_no = 0;
-  if (fam.HusbandId == person.XrefId) {
-    spouse_id = fam.WifeId;
-    spouse_no = members.Wife();
+  int spouse = kWife;
+  bool is = false;
+  s = family.IsPerson(kHusband, &is);
+  if (!s.ok()) return s;
+  if (is) {
     link->SpouseMaxOlder = ctx->settings.MaxDiffWOverH;
-  } else if (fam.WifeId == person.XrefId) {
-    spouse_id = fam.HusbandId;
-    spouse_no = members.Husband();
-    link->SpouseMaxOlder = ctx->settings.MaxDiffHOverW;
   } else {
-    return NotListed(ctx, person.XrefId, "HUSB/WIFE", fam_id);
+    s = family.IsPerson(kWife, &is);
+    if (!s.ok()) return s;
+    if (!is) return NotListed(ctx, person.XrefId, "HUSB/WIFE", fam_id);
+    spouse = kHusband;
+    link->SpouseMaxOlder = ctx->settings.MaxDiffHOverW;
   }
 
-  if (spouse_id != kBlankKey) {
-    link->SpouseRecordNo = spouse_no;
-    if (link->SpouseRecordNo == 0) return CantFind(ctx, "HUSB#/WIFE# ", spouse_id, "FAM# ", fam_id);
+  if (spouse == kHusband ? fam.HasHusband : fam.HasWife) {
+    link->SpouseRecordNo = family.Member(spouse);
+    if (link->SpouseRecordNo == 0) {
+      return MemberNotFound(ctx, &family, spouse, "HUSB#/WIFE# ", fam_id);
+    }
   }
   for (int k = 0; k < link->ChildCount; ++k) {
-    link->ChildRecordNo[k] = members.Child(k);
-    if (link->ChildRecordNo[k] == 0) return CantFind(ctx, "CHIL# ", fam.ChildIds[k], "FAM# ", fam_id);
+    link->ChildRecordNo[k] = family.Member(kFirstChild + k);
+    if (link->ChildRecordNo[k] == 0) {
+      return MemberNotFound(ctx, &family, kFirstChild + k, "CHIL# ", fam_id);
+    }
   }
   return Status::Ok();
 }
@@ -137,38 +203,41 @@ Status ResolveSpouseFamily(RunContext* ctx, const PersonWorkRecord& person, int 
 Status ResolveParentFamily(RunContext* ctx, const PersonWorkRecord& person,
                            ParentFamilyLink* link, FamilyMemberCache* cache) {
   const XrefKey& fam_id = person.ParentFamilyId;
-  FamRecord fam;
+  Family family(ctx, cache, person.Links.OwnRecordNo, person.XrefId);
   RecordNumber found = 0;
-  Status s = FindFam(ctx, fam_id, &found, &fam);
+  Status s = family.Find(fam_id, &found);
   if (!s.ok()) return s;
   if (found == 0) return CantFind(ctx, "FAMC# ", fam_id, "INDI# ", person.XrefId);
-  Members members(ctx, cache);
-  s = members.Of(found, fam);
-  if (!s.ok()) return s;
+  const FamilyView& fam = family.view();
 
   link->ParentMarrUnknown = fam.MarrUnknown;
   link->ParentMarrYear = fam.MarrYear;
   link->ParentMarrAfter = fam.MarrAfter;
   link->ParentMarrBefore = fam.MarrBefore;
-  if (fam.HusbandId != kBlankKey) {
-    link->FatherRecordNo = members.Husband();
-    if (link->FatherRecordNo == 0) return CantFind(ctx, "HUSB# ", fam.HusbandId, "FAM# ", fam_id);
+  if (fam.HasHusband) {
+    link->FatherRecordNo = family.Member(kHusband);
+    if (link->FatherRecordNo == 0) return MemberNotFound(ctx, &family, kHusband, "HUSB# ", fam_id);
   }
-  if (fam.WifeId != kBlankKey) {
-    link->MotherRecordNo = members.Wife();
-    if (link->MotherRecordNo == 0) return CantFind(ctx, "WIFE# ", fam.WifeId, "FAM# ", fam_id);
+  if (fam.HasWife) {
+    link->MotherRecordNo = family.Member(kWife);
+    if (link->MotherRecordNo == 0) return MemberNotFound(ctx, &family, kWife, "WIFE# ", fam_id);
   }
 
-  link->SiblingCount = static_cast<int16_t>(ListedChildren(fam));
+  link->SiblingCount = fam.ChildCount;
   for (int k = 0; k < link->SiblingCount; ++k) {
-    if (fam.ChildIds[k] == person.XrefId) {
+    bool is = false;
+    s = family.IsPerson(kFirstChild + k, &is);
+    if (!s.ok()) return s;
+    if (is) {
       // A person listed twice keeps the later place.
       link->BirthPosition = static_cast<int16_t>(k + 1);
       link->SiblingRecordNo[k] = 0;
       continue;
     }
-    link->SiblingRecordNo[k] = members.Child(k);
-    if (link->SiblingRecordNo[k] == 0) return CantFind(ctx, "CHIL# ", fam.ChildIds[k], "FAM# ", fam_id);
+    link->SiblingRecordNo[k] = family.Member(kFirstChild + k);
+    if (link->SiblingRecordNo[k] == 0) {
+      return MemberNotFound(ctx, &family, kFirstChild + k, "CHIL# ", fam_id);
+    }
   }
   if (link->SiblingCount > 0 && link->BirthPosition == 0) {
     // A full list may have had no room for the person: take the last place.
@@ -214,28 +283,44 @@ Status CheckParentAndChild(RunContext* ctx, const PersonWorkRecord& person) {
 
 }  // namespace
 
-Status FamilyMemberCache::Members(RunContext* ctx, RecordNumber fam_no, const FamRecord& fam,
-                                  const uint32_t** members) {
-  if (first_.empty()) first_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, 0);
-  uint32_t& first = first_[static_cast<size_t>(fam_no)];
-  const size_t count = 2 + static_cast<size_t>(ListedChildren(fam));
-  if (first == 0 && members_.size() + count >= UINT32_MAX) {
-    // The offsets are 32-bit: beyond them the family is searched each time.
-    uncached_.resize(count);
-    *members = uncached_.data();
-    return SearchMembers(ctx, fam, uncached_.data());
-  }
-  if (first == 0) {
-    size_t start = members_.size();
+bool FamilyMemberCache::Known(RecordNumber fam_no) const {
+  return static_cast<size_t>(fam_no) < slot_.size() && slot_[static_cast<size_t>(fam_no)] != 0;
+}
+
+Status FamilyMemberCache::View(RunContext* ctx, RecordNumber fam_no, const FamRecord* fam,
+                               FamilyView* view) {
+  if (slot_.empty()) slot_.assign(static_cast<size_t>(ctx->fam->RecordCount()) + 1, 0);
+  uint32_t& slot = slot_[static_cast<size_t>(fam_no)];
+  if (slot == 0) {
+    ViewWithoutMembers(*fam, view);
+    const size_t count = 2 + static_cast<size_t>(view->ChildCount);
+    if (members_.size() + count >= UINT32_MAX || families_.size() + 1 >= UINT32_MAX) {
+      // The offsets are 32-bit: beyond them the family is searched each time.
+      uncached_.resize(count);
+      view->Members = uncached_.data();
+      return SearchMembers(ctx, *fam, uncached_.data());
+    }
+    const size_t start = members_.size();
     members_.resize(start + count);
-    Status s = SearchMembers(ctx, fam, members_.data() + start);
+    Status s = SearchMembers(ctx, *fam, members_.data() + start);
     if (!s.ok()) {
       members_.resize(start);
       return s;
     }
-    first = static_cast<uint32_t>(start + 1);
+    families_.push_back({view->MarrUnknown, view->MarrAfter, view->MarrBefore, view->ChildCount,
+                         view->MarrYear, static_cast<uint32_t>(start), view->HasHusband,
+                         view->HasWife});
+    slot = static_cast<uint32_t>(families_.size());
   }
-  *members = members_.data() + (first - 1);
+  const Family& f = families_[slot - 1];
+  view->MarrUnknown = f.MarrUnknown;
+  view->MarrYear = f.MarrYear;
+  view->MarrAfter = f.MarrAfter;
+  view->MarrBefore = f.MarrBefore;
+  view->ChildCount = f.ChildCount;
+  view->HasHusband = f.HasHusband;
+  view->HasWife = f.HasWife;
+  view->Members = members_.data() + f.FirstMember;
   return Status::Ok();
 }
 
@@ -246,14 +331,16 @@ Status ValidateLineageLinks(RunContext* ctx, PersonWorkRecord* record, FamilyMem
     cache = nullptr;
   }
   PersonLinks& links = record->Links;
+  // The person's own record first: the families are told to name the person
+  // by its number.
+  Status s = FindIndi(ctx, record->XrefId, &links.OwnRecordNo);
+  if (!s.ok()) return s;
   links.TotalChildCount = 0;
   for (int slot = 0; slot < record->FamilyCount; ++slot) {
-    Status s = ResolveSpouseFamily(ctx, *record, slot, &links.Families[slot], cache);
+    s = ResolveSpouseFamily(ctx, *record, slot, &links.Families[slot], cache);
     if (!s.ok()) return s;
     links.TotalChildCount += links.Families[slot].ChildCount;
   }
-  Status s = FindIndi(ctx, record->XrefId, &links.OwnRecordNo);
-  if (!s.ok()) return s;
   links.Parent = ParentFamilyLink();
   if (record->ParentFamilyId != kBlankKey) {
     s = ResolveParentFamily(ctx, *record, &links.Parent, cache);

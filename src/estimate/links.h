@@ -15,20 +15,45 @@ namespace tarnix {
 struct RunContext;
 struct PersonWorkRecord;
 
-// For one pass over the persons: the IndiTable record numbers of each
-// family's husband, wife and children, searched once at the first person who
-// names the family instead of again for every member. About 4 bytes per
-// family and per member.
+// What the links need of a family record: its marriage, which spouse ids it
+// names, and its members as IndiTable record numbers.
+struct FamilyView {
+  int16_t MarrUnknown = 0;
+  float MarrYear = 0;
+  int16_t MarrAfter = 0;
+  int16_t MarrBefore = 0;
+  int16_t ChildCount = 0;  // listed children, 0 .. kMaxChildren
+  bool HasHusband = false;  // HusbandId is not blank
+  bool HasWife = false;
+  // HusbandId, WifeId, then the listed children: record numbers, 0 for a
+  // blank or absent id.
+  const uint32_t* Members = nullptr;
+};
+
+// For one pass over the persons: each family record read and its members
+// searched once, at the first person who names the family, instead of again
+// for every member. About 24 bytes per family and 4 per member.
 class FamilyMemberCache {
  public:
-  // The members of family record fam_no (HusbandId, WifeId, then the listed
-  // children): record numbers, 0 for a blank or absent id. REQUIRES: `fam` is
-  // that record; the pointer stays valid until the next call.
-  Status Members(RunContext* ctx, RecordNumber fam_no, const FamRecord& fam,
-                 const uint32_t** members);
+  // The view of family record fam_no. REQUIRES: `fam` is that record, when
+  // the family is not yet known (Known); the view's Members stay valid until
+  // the next call.
+  bool Known(RecordNumber fam_no) const;
+  Status View(RunContext* ctx, RecordNumber fam_no, const FamRecord* fam, FamilyView* view);
 
  private:
-  std::vector<uint32_t> first_;    // per family record: where its members start, + 1; 0 = not yet
+  struct Family {
+    int16_t MarrUnknown;
+    int16_t MarrAfter;
+    int16_t MarrBefore;
+    int16_t ChildCount;
+    float MarrYear;
+    uint32_t FirstMember;
+    bool HasHusband;
+    bool HasWife;
+  };
+  std::vector<uint32_t> slot_;  // per family record: its place in families_, + 1; 0 = not yet
+  std::vector<Family> families_;
   std::vector<uint32_t> members_;
   std::vector<uint32_t> uncached_;  // the members when members_ is full
 };

@@ -18,14 +18,16 @@ class LinksTest : public ::testing::Test {
   }
   void Child(const char* family) { s_.person.ParentFamilyId = MakeXrefKey(family); }
 
+  // With a cache, as the estimation pass does it.
   Status Validate() {
     s_.Seal();
-    return ValidateLineageLinks(&s_.ctx, &s_.person);
+    return ValidateLineageLinks(&s_.ctx, &s_.person, &cache_);
   }
 
   const PersonLinks& links() const { return s_.person.Links; }
 
   Scene s_;
+  FamilyMemberCache cache_;
 };
 
 TEST_F(LinksTest, ResolvesFamiliesSpousesChildrenParentsAndSiblings) {
@@ -151,30 +153,84 @@ TEST(LinksFatalTest, EachBrokenLinkEndsTheRunWithItsMessage) {
        "Can't find FAMS# F7\r\nreferenced by INDI# I1"},
   };
   for (const FatalCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    Scene s;
-    s.settings.HaltAndWarn = true;
-    for (const char* id : {"I1", "I2", "I3"}) s.Unknown(id);
-    s.AddFam("F1", "I2", "I3", {});
-    s.AddFam("F2", "I1", "I8", {});
-    s.AddFam("F3", "I2", "I1", {"I1", "I9"});
-    s.AddFam("F4", "I8", "I3", {"I1"});
-    s.AddFam("F5", "I2", "I8", {"I1"});
-    s.AddFam("F6", "I2", "I3", {"I2"});
-    s.Seal();
-    s.person.HasLinks = false;
-    for (const char* f : c.spouse_families) s.person.FamilyIds[s.person.FamilyCount++] = MakeXrefKey(f);
-    s.person.ParentFamilyId = MakeXrefKey(c.parent_family);
+    for (bool cached : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (cached ? ", cached" : ""));
+      Scene s;
+      s.settings.HaltAndWarn = true;
+      for (const char* id : {"I1", "I2", "I3"}) s.Unknown(id);
+      s.AddFam("F1", "I2", "I3", {});
+      s.AddFam("F2", "I1", "I8", {});
+      s.AddFam("F3", "I2", "I1", {"I1", "I9"});
+      s.AddFam("F4", "I8", "I3", {"I1"});
+      s.AddFam("F5", "I2", "I8", {"I1"});
+      s.AddFam("F6", "I2", "I3", {"I2"});
+      s.Seal();
+      s.person.HasLinks = false;
+      for (const char* f : c.spouse_families) {
+        s.person.FamilyIds[s.person.FamilyCount++] = MakeXrefKey(f);
+      }
+      s.person.ParentFamilyId = MakeXrefKey(c.parent_family);
 
-    Status st = ValidateLineageLinks(&s.ctx, &s.person);
-    EXPECT_TRUE(st.IsBrokenLink());
-    ASSERT_EQ(s.ui.messages.size(), 1u);
-    EXPECT_EQ(s.ui.messages[0].text, c.text);
-    EXPECT_EQ(s.ui.messages[0].kind, MessageKind::kCritical);
-    EXPECT_EQ(s.ui.messages[0].title, "TARNIX");
-    EXPECT_TRUE(s.ui.inter_texts.empty());
-    EXPECT_TRUE(s.LogLines().empty());
+      FamilyMemberCache cache;
+      Status st = ValidateLineageLinks(&s.ctx, &s.person, cached ? &cache : nullptr);
+      EXPECT_TRUE(st.IsBrokenLink());
+      ASSERT_EQ(s.ui.messages.size(), 1u);
+      EXPECT_EQ(s.ui.messages[0].text, c.text);
+      EXPECT_EQ(s.ui.messages[0].kind, MessageKind::kCritical);
+      EXPECT_EQ(s.ui.messages[0].title, "TARNIX");
+      EXPECT_TRUE(s.ui.inter_texts.empty());
+      EXPECT_TRUE(s.LogLines().empty());
+    }
   }
+}
+
+// A family's members searched once serve every later member alike, and a
+// later member still hears of an id the family names that no person has.
+TEST_F(LinksTest, FamiliesFromTheCacheAnswerLaterMembersAlike) {
+  s_.AddFam("F1", "I1", "I2", {"I3", "I4"}, Married(1850));
+  s_.AddFam("F2", "I5", "I2", {"I6", "I99"});  // no person I99
+  s_.Seal();
+  auto validate = [this](const char* id, const char* spouse_of, const char* child_of) {
+    PersonWorkRecord p;
+    p.XrefId = MakeXrefKey(id);
+    if (*spouse_of != 0) p.FamilyIds[p.FamilyCount++] = MakeXrefKey(spouse_of);
+    p.ParentFamilyId = MakeXrefKey(child_of);
+    Status st = ValidateLineageLinks(&s_.ctx, &p, &cache_);
+    return std::make_pair(st, p.Links);
+  };
+  auto [st1, i1] = validate("I1", "F1", "");
+  ASSERT_TRUE(st1.ok());
+  EXPECT_EQ(i1.Families[0].SpouseRecordNo, 2);
+  EXPECT_EQ(i1.Families[0].SpouseMaxOlder, 30);  // husband
+  auto [st2, i2] = validate("I2", "F1", "");
+  ASSERT_TRUE(st2.ok());
+  EXPECT_EQ(i2.Families[0].FamRecordNo, 1);
+  EXPECT_EQ(i2.Families[0].SpouseRecordNo, 1);
+  EXPECT_EQ(i2.Families[0].SpouseMaxOlder, 45);  // wife
+  EXPECT_EQ(i2.Families[0].MarrYear, 1850);
+  EXPECT_EQ(i2.Families[0].ChildCount, 2);
+  EXPECT_EQ(i2.Families[0].ChildRecordNo[1], 4);
+  auto [st4, i4] = validate("I4", "", "F1");
+  ASSERT_TRUE(st4.ok());
+  EXPECT_EQ(i4.Parent.FatherRecordNo, 1);
+  EXPECT_EQ(i4.Parent.MotherRecordNo, 2);
+  EXPECT_EQ(i4.Parent.ParentMarrYear, 1850);
+  EXPECT_EQ(i4.Parent.BirthPosition, 2);
+  EXPECT_EQ(i4.Parent.SiblingRecordNo[0], 3);
+  EXPECT_EQ(i4.Parent.SiblingRecordNo[1], 0);
+  EXPECT_TRUE(s_.ui.messages.empty());
+
+  EXPECT_TRUE(validate("I6", "", "F2").first.IsBrokenLink());  // reads F2
+  EXPECT_TRUE(validate("I5", "F2", "").first.IsBrokenLink());  // F2 from the cache
+  EXPECT_TRUE(validate("I7", "F1", "").first.IsBrokenLink());
+  EXPECT_TRUE(validate("I3", "", "F2").first.IsBrokenLink());
+  std::vector<std::string> texts;
+  for (const auto& m : s_.ui.messages) texts.push_back(m.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Can't find CHIL# I99\r\nreferenced by FAM# F2",
+                       "Can't find CHIL# I99\r\nreferenced by FAM# F2",
+                       "INDI# I7 not listed as\r\nHUSB/WIFE in FAM# F1",
+                       "Can't find CHIL# I99\r\nreferenced by FAM# F2"}));
 }
 
 class ParentAndChildTest : public LinksTest {
