@@ -50,8 +50,8 @@ Status WriteBack(RunContext* ctx, const PersonWorkRecord& p) {
 }
 
 // Settles the birth and death from the working range and writes a change
-// back to IndiTable.
-Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p) {
+// back to IndiTable (*changed).
+Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p, bool* changed) {
   const RunSettings& settings = ctx->settings;
   RangeEstimate& r = turn->range;
   bool birth_changed;
@@ -74,6 +74,7 @@ Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p) {
     death_changed = p->DeathYear > projected_death;
   }
 
+  *changed = birth_changed || death_changed;
   if (birth_changed || death_changed) {
     // A raised lower end closes a birth that was known only as "before".
     if (p->BirthBefore != 0 && p->BirthLow < r.Lower) p->BirthBefore = 0;
@@ -94,10 +95,12 @@ Status Settle(RunContext* ctx, PersonTurn* turn, PersonWorkRecord* p) {
   return Status::Ok();
 }
 
+}  // namespace
+
 // Keeps the person for the next pass (and counts the person), unless the
 // person is settled or past DropAfterPass, dead before the living year and
 // without either marker.
-bool KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p) {
+bool KeepPerson(RunContext* ctx, const PersonWorkRecord& p) {
   RunState& state = ctx->state;
   float living_year = ctx->settings.LivingYear;
   bool settled = state.PassNumber >= state.DropAfterPass || !(p.BirthFloor < p.BirthHigh);
@@ -110,6 +113,8 @@ bool KeepOrDrop(RunContext* ctx, const PersonWorkRecord& p) {
   }
   return true;
 }
+
+namespace {
 
 // The relatives' records lie anywhere in IndiTable: asking for all of them
 // at once lets their reads overlap.
@@ -132,7 +137,8 @@ void PrefetchRelatives(const RunContext& ctx, const PersonWorkRecord& r) {
 }  // namespace
 
 Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
-                      bool* keep) {
+                      bool* keep, TurnResult* result) {
+  TurnResult outcome = TurnResult::kClosed;
   if (IsOpen(*record)) {
     if (record->HasLinks) PrefetchRelatives(*ctx, *record);
     PersonTurn turn;
@@ -143,8 +149,11 @@ Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWor
     turn.traced = IsTraced(ctx->settings, record->XrefId);
     StartTurn(&turn);
     Status s = ApplyBounds(&turn);
-    if (s.ok()) s = Settle(ctx, &turn, record);
+    bool changed = false;
+    if (s.ok()) s = Settle(ctx, &turn, record, &changed);
     if (!s.ok()) return s;
+    outcome = changed || turn.range.Conflict || turn.traced ? TurnResult::kChanged
+                                                             : TurnResult::kQuiet;
     if (turn.traced) {
       Explain(&ctx->state, "Pass " + std::to_string(ctx->state.PassNumber) + ": birth range " +
                                ExplainYear(record->BirthLow) + " to " +
@@ -153,7 +162,8 @@ Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWor
                                (turn.range.Conflict ? " (the bounds cross)" : ""));
     }
   }
-  *keep = KeepOrDrop(ctx, *record);
+  if (result != nullptr) *result = outcome;
+  *keep = KeepPerson(ctx, *record);
   return Status::Ok();
 }
 

@@ -13,6 +13,13 @@ struct RunContext;
 struct EstimationLimits;
 struct PersonWorkRecord;
 
+// How a person's turn went.
+enum class TurnResult {
+  kClosed,   // nothing about the birth is open: the range was not worked on
+  kQuiet,    // worked on, and nothing changed, crossed or was traced
+  kChanged,  // anything else
+};
+
 // REQUIRES: record->HasLinks (resolved in the first pass or read back);
 // ctx->state.PassNumber is the current pass (1 = first). Updates *record to
 // the person's new values, sets PassChanged after a write-back, and counts
@@ -20,7 +27,11 @@ struct PersonWorkRecord;
 // for the next pass. Returns UserQuit after Quit in a report dialog, or a
 // table failure.
 Status EstimatePerson(RunContext* ctx, const EstimationLimits& limits, PersonWorkRecord* record,
-                      bool* keep);
+                      bool* keep, TurnResult* result = nullptr);
+
+// The end of a turn whose range would come out as it stands: whether the
+// person is kept for the next pass, counted as EstimatePerson counts.
+bool KeepPerson(RunContext* ctx, const PersonWorkRecord& record);
 
 }  // namespace tarnix
 

@@ -1,5 +1,12 @@
 #include "estimate/estimation_pass.h"
 
+#include <algorithm>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "estimate/estimate_test_scene.h"
 #include "estimate/work_table.h"
 #include "gedcom/line_reader.h"
@@ -11,14 +18,58 @@ namespace {
 constexpr const char* kWork1 = "/w/#ALIVE1#.$EQ";
 constexpr const char* kWork2 = "/w/#ALIVE2#.$EQ";  // the table
 
+void WriteFirstWorkFile(Scene* s, const std::vector<PersonWorkRecord>& records) {
+  std::unique_ptr<WritableFile> file;
+  ASSERT_TRUE(s->fs.CreateWritable(kWork1, &file).ok());
+  LineWriter w(std::move(file));
+  for (const PersonWorkRecord& r : records) WritePersonWorkRecord(r, &w);
+  ASSERT_TRUE(w.Close().ok());
+  s->state.PersonRecordCount = static_cast<double>(records.size());
+}
+
+// One pass as the run driver makes it: the first from the extraction pass's
+// file into the table, every later one on the table.
+Status RunPass(Scene* s, PersonWorkTable* table, QuietPersons* quiet = nullptr) {
+  RunState& st = s->state;
+  st.PassNumber += 1;
+  st.ProgressFactor = st.PersonRecordCount > 0 ? 100.0 / st.PersonRecordCount : 0.0;
+  st.PassChanged = false;
+  st.LivingCount = st.EstimatedCount = st.PersonRecordCount = st.RecordsRead = 0;
+  if (st.PassNumber > 1) return RunEstimationPass(&s->ctx, nullptr, table, quiet);
+  std::unique_ptr<SequentialFile> file;
+  Status status = s->fs.OpenSequential(kWork1, &file);
+  if (!status.ok()) return status;
+  GedcomLineReader reader(std::move(file));
+  reader.SetMode(LineEndingMode::kCrLfMode);
+  return RunEstimationPass(&s->ctx, &reader, table, quiet);
+}
+
+// A work record for a person whose table record is r.
+PersonWorkRecord WorkRecordOf(const IndiRecord& r, const char* sex, std::string_view parents,
+                              const std::vector<std::string>& families) {
+  PersonWorkRecord p;
+  DecodeSexCode(sex, &p);
+  p.Name = "Person " + std::string(KeyId(r.XrefId));
+  p.XrefId = r.XrefId;
+  p.BirthHigh = r.BirthHigh;
+  p.BirthLow = p.BirthFloor = r.BirthLow;
+  p.BirthBefore = r.BirthBefore;
+  p.BirthAfter = r.BirthAfter;
+  p.DeathYear = r.DeathYear;
+  p.DeathAfter = r.DeathAfter;
+  p.ParentFamilyId = MakeXrefKey(parents);
+  for (const std::string& f : families) p.FamilyIds[p.FamilyCount++] = MakeXrefKey(f);
+  return p;
+}
+
 // A (I1, born 1700..1900, died 2000) is the son of M (I3, born 1750, died
 // 1800) and the father of B (I2, nothing known). Only A and B are in the work
 // file.
 class EstimationPassTest : public ::testing::Test {
  protected:
   EstimationPassTest() {
-    a_ = Person("I1", Dates("I1", 1700, 1900, 2000), "F0", {"F1"});
-    b_ = Person("I2", Dates("I2", kNone, 2005, 2105, 0, 0, -1), "F1", {});
+    a_ = Person(Dates("I1", 1700, 1900, 2000), "F0", {"F1"});
+    b_ = Person(Dates("I2", kNone, 2005, 2105, 0, 0, -1), "F1", {});
     s_.Add(Dates("I3", 1750, 1750, 1800));
     s_.AddFam("F0", "", "I3", {"I1"});
     s_.AddFam("F1", "I1", "", {"I2"});
@@ -27,47 +78,16 @@ class EstimationPassTest : public ::testing::Test {
     EXPECT_TRUE(table_.Create(&s_.fs, kWork2).ok());
   }
 
-  PersonWorkRecord Person(const char* id, const IndiRecord& r, const char* parents,
-                          const std::vector<const char*>& families) {
+  PersonWorkRecord Person(const IndiRecord& r, const char* parents,
+                          const std::vector<std::string>& families) {
     s_.Add(r);
-    PersonWorkRecord p;
-    DecodeSexCode("M", &p);
-    p.Name = std::string("Person ") + id;
-    p.XrefId = r.XrefId;
-    p.BirthHigh = r.BirthHigh;
-    p.BirthLow = p.BirthFloor = r.BirthLow;
-    p.BirthBefore = r.BirthBefore;
-    p.DeathYear = r.DeathYear;
-    p.ParentFamilyId = MakeXrefKey(parents);
-    for (const char* f : families) p.FamilyIds[p.FamilyCount++] = MakeXrefKey(f);
-    return p;
+    return WorkRecordOf(r, "M", parents, families);
   }
 
   void WriteFirstWorkFile(const std::vector<PersonWorkRecord>& records) {
-    std::unique_ptr<WritableFile> file;
-    ASSERT_TRUE(s_.fs.CreateWritable(kWork1, &file).ok());
-    LineWriter w(std::move(file));
-    for (const PersonWorkRecord& r : records) WritePersonWorkRecord(r, &w);
-    ASSERT_TRUE(w.Close().ok());
-    s_.state.PersonRecordCount = static_cast<double>(records.size());
+    ::tarnix::WriteFirstWorkFile(&s_, records);
   }
-
-  // One pass as the run driver makes it: the first from the extraction
-  // pass's file into the table, every later one on the table.
-  Status RunPass() {
-    RunState& st = s_.state;
-    st.PassNumber += 1;
-    st.ProgressFactor = st.PersonRecordCount > 0 ? 100.0 / st.PersonRecordCount : 0.0;
-    st.PassChanged = false;
-    st.LivingCount = st.EstimatedCount = st.PersonRecordCount = st.RecordsRead = 0;
-    if (st.PassNumber > 1) return RunEstimationPass(&s_.ctx, nullptr, &table_);
-    std::unique_ptr<SequentialFile> file;
-    Status s = s_.fs.OpenSequential(kWork1, &file);
-    if (!s.ok()) return s;
-    GedcomLineReader reader(std::move(file));
-    reader.SetMode(LineEndingMode::kCrLfMode);
-    return RunEstimationPass(&s_.ctx, &reader, &table_);
-  }
+  Status RunPass() { return ::tarnix::RunPass(&s_, &table_); }
 
   std::vector<PersonWorkRecord> ReadTable() {
     std::vector<PersonWorkRecord> records;
@@ -208,6 +228,146 @@ TEST_F(EstimationPassTest, DropAfterPassIsPrepared) {
   s_.settings.AddEstimates = false;
   PrepareEstimation(&s_.ctx);
   EXPECT_EQ(s_.state.DropAfterPass, 6);
+}
+
+// A random forest of families over one scene: persons with known, partly
+// known and unknown dates, in random order in the work file, so that changes
+// travel over several passes.
+void BuildForest(uint32_t seed, Scene* s) {
+  std::mt19937 rng(seed);
+  auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+  constexpr int kPersons = 600;
+  constexpr int kFounders = 40;
+  struct Member {
+    std::string parents;
+    std::vector<std::string> families;
+    int born = 0;
+    bool male = false;
+  };
+  std::vector<Member> persons(kPersons + 1);
+  std::vector<std::pair<std::string, std::vector<int>>> families;  // id, husband, wife, children
+  auto id_of = [](char kind, int n) {
+    std::string digits = std::to_string(n);
+    return kind + std::string(4 - digits.size(), '0') + digits;
+  };
+  for (int k = 1; k <= kPersons; ++k) {
+    persons[k].male = chance(50);
+    persons[k].born = k <= kFounders ? 1600 + static_cast<int>(rng() % 80) : 0;
+  }
+  for (int next = kFounders + 1; next <= kPersons;) {
+    // Parents among the persons before, of either sex, each in at most a few families.
+    int husband = 1 + static_cast<int>(rng() % static_cast<uint32_t>(next - 1));
+    int wife = 1 + static_cast<int>(rng() % static_cast<uint32_t>(next - 1));
+    if (persons[husband].families.size() >= 3 || persons[wife].families.size() >= 3 ||
+        husband == wife) {
+      continue;
+    }
+    const std::string fam = id_of('F', static_cast<int>(families.size()) + 1);
+    std::vector<int> members = {chance(10) ? 0 : husband, chance(10) ? 0 : wife};
+    const int start = std::max(persons[husband].born, persons[wife].born) + 20;
+    for (int c = 1 + static_cast<int>(rng() % 5); c > 0 && next <= kPersons; --c, ++next) {
+      members.push_back(next);
+      persons[next].parents = fam;
+      persons[next].born = start + static_cast<int>(rng() % 25);
+    }
+    for (int k = 0; k < 2; ++k) {
+      if (members[k] != 0) persons[members[k]].families.push_back(fam);
+    }
+    families.emplace_back(fam, members);
+  }
+  std::vector<PersonWorkRecord> work;
+  for (int k = 1; k <= kPersons; ++k) {
+    const Member& m = persons[k];
+    const float born = static_cast<float>(m.born);
+    IndiRecord r = Dates(id_of('I', k).c_str(), kNone, 2005, 2105);
+    if (chance(25)) {
+      r = Dates(id_of('I', k).c_str(), born, born, born + 40 + static_cast<float>(rng() % 50));
+    } else if (chance(20)) {
+      r = Dates(id_of('I', k).c_str(), born - 5, born + 5, 2005, chance(20) ? -1 : 0);
+    } else if (chance(15)) {
+      r = Dates(id_of('I', k).c_str(), kNone, born + 10, born + 70, 0, chance(30) ? -1 : 0,
+                -1);
+    }
+    s->Add(r);
+    work.push_back(WorkRecordOf(r, m.male ? "M" : "F", m.parents, m.families));
+  }
+  for (const auto& [fam, members] : families) {
+    std::vector<std::string> children;
+    for (size_t k = 2; k < members.size(); ++k) children.push_back(id_of('I', members[k]));
+    std::vector<const char*> child_ids;
+    for (const std::string& c : children) child_ids.push_back(c.c_str());
+    const std::string husband = members[0] != 0 ? id_of('I', members[0]) : "";
+    const std::string wife = members[1] != 0 ? id_of('I', members[1]) : "";
+    s->AddFam(fam.c_str(), husband.c_str(), wife.c_str(), child_ids,
+              chance(30) ? Married(static_cast<float>(persons[members.size() > 2 ? members[2] : 1].born - 1))
+                         : NoMarriage());
+  }
+  s->Seal();
+  std::shuffle(work.begin(), work.end(), rng);
+  WriteFirstWorkFile(s, work);
+}
+
+// Passing over the quiet persons changes nothing a pass leaves behind: the
+// table, the persons kept, the counts and whether another pass is due.
+TEST(QuietPersonsTest, PassingOverTheQuietChangesNothing) {
+  uint64_t passed_over = 0;
+  for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+    SCOPED_TRACE(seed);
+    Scene plain;
+    Scene quick;
+    BuildForest(seed, &plain);
+    BuildForest(seed, &quick);
+    PersonWorkTable plain_table;
+    PersonWorkTable quick_table;
+    ASSERT_TRUE(plain_table.Create(&plain.fs, kWork2).ok());
+    ASSERT_TRUE(quick_table.Create(&quick.fs, kWork2).ok());
+    for (Scene* s : {&plain, &quick}) {
+      PrepareEstimation(&s->ctx);
+      s->state.PassNumber = 0;
+    }
+    QuietPersons quiet;
+    int passes = 0;
+    do {
+      ASSERT_TRUE(RunPass(&plain, &plain_table).ok());
+      ASSERT_TRUE(RunPass(&quick, &quick_table, &quiet).ok());
+      ++passes;
+      SCOPED_TRACE(passes);
+      const RunState& a = plain.state;
+      const RunState& b = quick.state;
+      ASSERT_EQ(a.PassChanged, b.PassChanged);
+      ASSERT_EQ(a.PersonRecordCount, b.PersonRecordCount);
+      ASSERT_EQ(a.LivingCount, b.LivingCount);
+      ASSERT_EQ(a.EstimatedCount, b.EstimatedCount);
+      ASSERT_EQ(a.RecordsRead, b.RecordsRead);
+      for (RecordNumber n = 1; n <= plain.indi.RecordCount(); ++n) {
+        IndiRecord x;
+        IndiRecord y;
+        ASSERT_TRUE(plain.indi.ReadRecord(n, &x).ok());
+        ASSERT_TRUE(quick.indi.ReadRecord(n, &y).ok());
+        char ex[IndiRecord::kEncodedLength];
+        char ey[IndiRecord::kEncodedLength];
+        x.EncodeTo(ex);
+        y.EncodeTo(ey);
+        ASSERT_EQ(std::string_view(ex, sizeof ex), std::string_view(ey, sizeof ey)) << n;
+      }
+      ASSERT_TRUE(plain_table.Rewind().ok());
+      ASSERT_TRUE(quick_table.Rewind().ok());
+      for (;;) {
+        PersonWorkRecord x;
+        PersonWorkRecord y;
+        bool got_x = false;
+        bool got_y = false;
+        ASSERT_TRUE(plain_table.Next(&x, &got_x).ok());
+        ASSERT_TRUE(quick_table.Next(&y, &got_y).ok());
+        ASSERT_EQ(got_x, got_y);
+        if (!got_x) break;
+        ASSERT_EQ(EncodePersonWorkRecord(x), EncodePersonWorkRecord(y));
+      }
+    } while (plain.state.PassChanged && passes < 20);
+    EXPECT_EQ(plain.LogLines(), quick.LogLines());
+    passed_over += quiet.passed_over();
+  }
+  EXPECT_GT(passed_over, 100u);  // the forests take passes enough to pass persons over
 }
 
 }  // namespace

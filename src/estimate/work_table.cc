@@ -48,7 +48,7 @@ Status PersonWorkTable::Append(const PersonWorkRecord& record) {
 }
 
 Status PersonWorkTable::Rewind() {
-  read_at_ = last_ = 0;
+  read_at_ = last_ = position_ = 0;
   if (mapped_ || !status_.ok()) return status_;
   if (!file_) return Status::IoError("Person work table is not open.");
   Status s = WritePending();
@@ -78,6 +78,7 @@ Status PersonWorkTable::Next(PersonWorkRecord* record, bool* got) {
     }
     last_ = read_at_;
     read_at_ += length;
+    position_ += 1;
     if (!dropped) {
       *got = true;
       return Status::Ok();

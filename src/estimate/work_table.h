@@ -45,6 +45,9 @@ class PersonWorkTable {
   // dropped, so that no later Next gives it.
   void RewriteLast(const PersonWorkRecord& record);
   void DropLast();
+  // The place of the record Next gave last: 0 for the first record appended,
+  // counting the dropped ones, so the same in every pass.
+  uint64_t LastPosition() const { return position_ - 1; }
   // Unmaps and closes the file. Safe to call twice.
   Status Close();
 
@@ -58,6 +61,7 @@ class PersonWorkTable {
   uint64_t used_ = 0;      // bytes of records
   uint64_t read_at_ = 0;   // where Next goes on
   uint64_t last_ = 0;      // where the record Next gave last begins
+  uint64_t position_ = 0;  // records Next has passed since Rewind
   Status status_;          // the first failure, returned by every call after it
 };
 

@@ -264,10 +264,11 @@ Status RunDriver::RunEstimationPasses() {
     Status s;
     if (state_.PassNumber == 1) {
       persons_ = std::make_unique<PersonWorkTable>();
+      quiet_ = std::make_unique<QuietPersons>();
       s = persons_->Create(fs_, settings_->ScratchPath(settings_->NextWorkFile));
       if (s.ok()) s = OpenWorkFileForReading(&work_in_);
     }
-    if (s.ok()) s = RunEstimationPass(&ctx_, work_in_.get(), persons_.get());
+    if (s.ok()) s = RunEstimationPass(&ctx_, work_in_.get(), persons_.get(), quiet_.get());
     if (s.ok() && work_in_) {
       // The extraction pass's file is read once; the table holds the rest.
       work_in_.reset();

@@ -21,6 +21,7 @@ class InputGuard;
 class WritableFile;
 class LineWriter;
 class PersonWorkTable;
+class QuietPersons;
 class RunUi;
 
 class RunDriver {
@@ -79,6 +80,7 @@ class RunDriver {
   std::unique_ptr<LineWriter> work_out_;
   std::unique_ptr<GedcomLineReader> work_in_;
   std::unique_ptr<PersonWorkTable> persons_;
+  std::unique_ptr<QuietPersons> quiet_;  // from the first pass to the last
   std::unique_ptr<IndiTable> indi_;
   std::unique_ptr<FamTable> fam_;
   std::unique_ptr<IndOmiTable> ind_omi_;
