@@ -16,6 +16,8 @@
 #include "base/file_system.h"
 #include "base/run_settings.h"
 #include "base/run_ui.h"
+#include "gedcom/gedcom_line.h"
+#include "gedcom/line_reader.h"
 #include "run/start.h"
 #include "support/folder_file_system.h"
 #include "support/tree_generator.h"
@@ -86,6 +88,28 @@ void WriteTree(const TreeOptions& options, const std::string& path) {
   if (std::fclose(f) != 0) std::abort();
 }
 
+// Reads the input as both passes of a run read it, and no more: every line
+// taken from the block and split into its fields. Returns the lines read.
+int64_t ParseWholeFile(const std::string& path) {
+  std::unique_ptr<SequentialFile> file;
+  if (!DefaultFileSystem()->OpenSequential(path, &file).ok()) std::abort();
+  GedcomLineReader reader(std::move(file));
+  std::string first;
+  if (!reader.ReadFirstLine(&first).ok()) std::abort();
+  int64_t lines = 1;
+  GedcomLineTokens tokens;
+  int64_t levels = 0;
+  while (!reader.UsedUp()) {
+    std::string_view line;
+    if (!reader.ReadLineView(&line).ok()) std::abort();
+    SplitGedcomLine(line, &tokens);
+    levels += LineLevel(tokens);
+    ++lines;
+  }
+  benchmark::DoNotOptimize(levels);
+  return lines;
+}
+
 double Millis(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -152,6 +176,7 @@ void BM_EstimationRun(benchmark::State& state) {
   PassTimes times;
   double read_twice_ms = 0;
   double read_twice_cpu_ms = 0;
+  double parse_twice_cpu_ms = 0;
   double run_ms = 0;
   double run_cpu_ms = 0;
   double peak_anon = 0;
@@ -164,6 +189,10 @@ void BM_EstimationRun(benchmark::State& state) {
     for (int k = 0; k < 2; ++k) bench::ReadWholeFile(input);
     read_twice_cpu_ms = CpuMillis() - read_cpu_start;
     read_twice_ms = Millis(Clock::now() - read_start);
+    // A second floor: parsing the text twice, which no run can avoid.
+    double parse_cpu_start = CpuMillis();
+    for (int k = 0; k < 2; ++k) ParseWholeFile(input);
+    parse_twice_cpu_ms = CpuMillis() - parse_cpu_start;
 
     FolderFileSystem fs(DefaultFileSystem(), folder.path());
     RunSettings settings = DefaultRunSettings(2005, folder.path());
@@ -206,6 +235,8 @@ void BM_EstimationRun(benchmark::State& state) {
   state.counters["read2x_cpu_ms"] = read_twice_cpu_ms;
   state.counters["run_cpu_ms"] = run_cpu_ms;
   state.counters["cpu_ratio"] = read_twice_cpu_ms > 0 ? run_cpu_ms / read_twice_cpu_ms : 0;
+  state.counters["parse2x_cpu_ms"] = parse_twice_cpu_ms;
+  state.counters["parse_cpu_ratio"] = parse_twice_cpu_ms > 0 ? run_cpu_ms / parse_twice_cpu_ms : 0;
   state.counters["cpu_us_per_person"] = run_cpu_ms * 1000.0 / static_cast<double>(persons);
   state.SetItemsProcessed(state.iterations() * persons);
 }
