@@ -18,9 +18,10 @@ class PersonWorkTable;
 
 // From one pass to the next: which persons' turns would come out as they did
 // in the pass before, and may be passed over. A turn that changed nothing
-// comes out the same while no relative it reads has changed since; the
-// first pass does more than the later ones (the reports), so this holds from
-// the third pass on. About 4 bytes per person and per kept record.
+// comes out the same while no relative it reads has changed since. The
+// first pass's turns differ from the later ones (the own death bound, the
+// reports), so this holds from the third pass on. About 4 bytes per person
+// and per kept record.
 class QuietPersons {
  public:
   bool CanPassOver(const RunContext& ctx, const PersonWorkRecord& record, uint64_t position) const;
@@ -36,8 +37,10 @@ class QuietPersons {
  private:
   uint64_t passed_over_ = 0;
   uint32_t turn_ = 0;  // turns noted in all passes
-  std::vector<uint32_t> changed_at_;  // per IndiTable record: the turn that last changed it
-  std::vector<uint32_t> quiet_at_;    // per work table place: the turn that changed nothing; 0 = none
+  // Per IndiTable record: the turn that last changed it.
+  std::vector<uint32_t> changed_at_;
+  // Per work table place: the turn that changed nothing; 0 = none.
+  std::vector<uint32_t> quiet_at_;
 };
 
 // Once before the first pass: derived limits, DropAfterPass, report tables.

@@ -298,9 +298,9 @@ void BuildForest(uint32_t seed, Scene* s) {
     for (const std::string& c : children) child_ids.push_back(c.c_str());
     const std::string husband = members[0] != 0 ? id_of('I', members[0]) : "";
     const std::string wife = members[1] != 0 ? id_of('I', members[1]) : "";
+    const int first_born = persons[members.size() > 2 ? members[2] : 1].born;
     s->AddFam(fam.c_str(), husband.c_str(), wife.c_str(), child_ids,
-              chance(30) ? Married(static_cast<float>(persons[members.size() > 2 ? members[2] : 1].born - 1))
-                         : NoMarriage());
+              chance(30) ? Married(static_cast<float>(first_born - 1)) : NoMarriage());
   }
   s->Seal();
   std::shuffle(work.begin(), work.end(), rng);
