@@ -350,8 +350,13 @@ Status DecodePersonWorkRecord(std::string_view bytes, PersonWorkRecord* r, bool*
 }
 
 void OverwriteWorkRecordValues(const PersonWorkRecord& r, char* record) {
-  RawPutter at{record + 2 + static_cast<uint8_t>(record[1])};
+  char values[kValueBytes];
+  RawPutter at{values};
   PutValues(r, &at);
+  // Most values stay as they were: their page of the table is then left
+  // clean, and the system need not write it back.
+  char* to = record + 2 + static_cast<uint8_t>(record[1]);
+  if (std::memcmp(to, values, kValueBytes) != 0) std::memcpy(to, values, kValueBytes);
 }
 
 void DropWorkRecord(char* record) { record[0] = static_cast<char>(kDroppedMark); }
