@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -215,6 +216,16 @@ int TrailingNumber(const char* key, uint32_t* value) {
   return digits;
 }
 
+// A key as three words: bytes 0-7, 8-15 and 16-19.
+struct KeyWords {
+  uint64_t w[3];
+  explicit KeyWords(const char* key) : w{0, 0, 0} {
+    std::memcpy(&w[0], key, 8);
+    std::memcpy(&w[1], key + 8, 8);
+    std::memcpy(&w[2], key + 16, 4);
+  }
+};
+
 // The ids of one prefix whose numbers are written in exactly one way: with
 // at least `width` digits, zero-padded to width (so no two such ids share a
 // number, and a number names one id).
@@ -228,22 +239,27 @@ class NumberedIds {
     const char* end = key + kXrefKeyLength - digits;
     const char* begin = key;
     while (begin < end && *begin == ' ') ++begin;
-    prefix_.assign(begin, end);
+    const std::string_view prefix(begin, static_cast<size_t>(end - begin));
     width_ = digits > 1 && *end == '0' ? digits : 1;
     for (int d = 1; d <= kMaxNumberDigits; ++d) {
+      // For a number of d digits: the bytes before it are blanks and the
+      // prefix; the digits themselves are masked out.
       Pattern& p = patterns_[d];
-      const size_t before = kXrefKeyLength - static_cast<size_t>(d);  // bytes before the digits
-      p.usable = prefix_.size() <= before;
+      const size_t before = kXrefKeyLength - static_cast<size_t>(d);
+      p.usable = prefix.size() <= before;
       if (!p.usable) continue;
       char want[kXrefKeyLength];
       char mask[kXrefKeyLength];
       std::memset(want, ' ', kXrefKeyLength);
+      std::memcpy(want + before - prefix.size(), prefix.data(), prefix.size());
       std::memset(mask, 0, kXrefKeyLength);
       std::memset(mask, 0xFF, before);
-      std::memcpy(want + before - prefix_.size(), prefix_.data(), prefix_.size());
-      std::memcpy(p.want, want, kXrefKeyLength);
-      std::memcpy(p.mask, mask, kXrefKeyLength);
-      for (size_t k = 0; k < kXrefKeyLength; ++k) p.want[k] &= p.mask[k];
+      const KeyWords w(want);
+      const KeyWords m(mask);
+      for (int k = 0; k < 3; ++k) {
+        p.mask[k] = m.w[k];
+        p.want[k] = w.w[k] & m.w[k];
+      }
     }
     return true;
   }
@@ -253,30 +269,17 @@ class NumberedIds {
     if (digits == 0 || !patterns_[digits].usable) return false;
     if (digits != width_ && (digits < width_ || key[kXrefKeyLength - digits] == '0')) return false;
     const Pattern& p = patterns_[digits];
-    uint64_t a, b, c, wa, wb, wc, ma, mb, mc;
-    std::memcpy(&a, key, 8);
-    std::memcpy(&b, key + 8, 8);
-    c = 0;
-    std::memcpy(&c, key + 16, 4);
-    std::memcpy(&wa, p.want, 8);
-    std::memcpy(&wb, p.want + 8, 8);
-    wc = 0;
-    std::memcpy(&wc, p.want + 16, 4);
-    std::memcpy(&ma, p.mask, 8);
-    std::memcpy(&mb, p.mask + 8, 8);
-    mc = 0;
-    std::memcpy(&mc, p.mask + 16, 4);
-    return (((a & ma) ^ wa) | ((b & mb) ^ wb) | ((c & mc) ^ wc)) == 0;
+    const KeyWords k(key);
+    return (((k.w[0] & p.mask[0]) ^ p.want[0]) | ((k.w[1] & p.mask[1]) ^ p.want[1]) |
+            ((k.w[2] & p.mask[2]) ^ p.want[2])) == 0;
   }
 
  private:
-  // For a number of d digits: the bytes before them, blanks and the prefix.
   struct Pattern {
     bool usable = false;
-    char want[kXrefKeyLength] = {};
-    unsigned char mask[kXrefKeyLength] = {};
+    uint64_t want[3] = {};
+    uint64_t mask[3] = {};
   };
-  std::string prefix_;
   int width_ = 1;
   Pattern patterns_[kMaxNumberDigits + 1];
 };
