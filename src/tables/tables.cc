@@ -9,13 +9,12 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "base/ascii.h"
 #include "base/file_system.h"
 #include "base/run_ui.h"
+#include "tables/numbered_ids.h"
 
 namespace tarnix {
 namespace {
@@ -193,96 +192,6 @@ uint64_t HashKey(const char* key) {
   h *= 0x165667B19E3779F9ull;
   return h ^ (h >> 32);
 }
-
-// Most files number their ids: one prefix and a number ("I1", "I2", ... or
-// "I0001", "I0002", ...). Such ids are looked up in an array by their number
-// instead of the hash slots: a family's members, numbered close together, then
-// lie close together in memory too.
-constexpr int kMaxNumberDigits = 9;  // below 2^32
-
-// The number at the end of a key: the count of its digits (0 when the key
-// ends in none, or in more than kMaxNumberDigits) and its value.
-int TrailingNumber(const char* key, uint32_t* value) {
-  uint32_t v = 0;
-  uint32_t scale = 1;
-  int digits = 0;
-  while (digits < kMaxNumberDigits && IsAsciiDigit(key[kXrefKeyLength - 1 - digits])) {
-    v += static_cast<uint32_t>(key[kXrefKeyLength - 1 - digits] - '0') * scale;
-    scale *= 10;
-    ++digits;
-  }
-  if (digits == kMaxNumberDigits && IsAsciiDigit(key[kXrefKeyLength - 1 - digits])) return 0;
-  *value = v;
-  return digits;
-}
-
-// A key as three words: bytes 0-7, 8-15 and 16-19.
-struct KeyWords {
-  uint64_t w[3];
-  explicit KeyWords(const char* key) : w{0, 0, 0} {
-    std::memcpy(&w[0], key, 8);
-    std::memcpy(&w[1], key + 8, 8);
-    std::memcpy(&w[2], key + 16, 4);
-  }
-};
-
-// The ids of one prefix whose numbers are written in exactly one way: with
-// at least `width` digits, zero-padded to width (so no two such ids share a
-// number, and a number names one id).
-class NumberedIds {
- public:
-  // The form of the key, or false when it has no trailing number.
-  bool Learn(const char* key) {
-    uint32_t value = 0;
-    const int digits = TrailingNumber(key, &value);
-    if (digits == 0) return false;
-    const char* end = key + kXrefKeyLength - digits;
-    const char* begin = key;
-    while (begin < end && *begin == ' ') ++begin;
-    const std::string_view prefix(begin, static_cast<size_t>(end - begin));
-    width_ = digits > 1 && *end == '0' ? digits : 1;
-    for (int d = 1; d <= kMaxNumberDigits; ++d) {
-      // For a number of d digits: the bytes before it are blanks and the
-      // prefix; the digits themselves are masked out.
-      Pattern& p = patterns_[d];
-      const size_t before = kXrefKeyLength - static_cast<size_t>(d);
-      p.usable = prefix.size() <= before;
-      if (!p.usable) continue;
-      char want[kXrefKeyLength];
-      char mask[kXrefKeyLength];
-      std::memset(want, ' ', kXrefKeyLength);
-      std::memcpy(want + before - prefix.size(), prefix.data(), prefix.size());
-      std::memset(mask, 0, kXrefKeyLength);
-      std::memset(mask, 0xFF, before);
-      const KeyWords w(want);
-      const KeyWords m(mask);
-      for (int k = 0; k < 3; ++k) {
-        p.mask[k] = m.w[k];
-        p.want[k] = w.w[k] & m.w[k];
-      }
-    }
-    return true;
-  }
-  // The number of a key of the learnt form; false for any other key.
-  bool NumberOf(const char* key, uint32_t* number) const {
-    const int digits = TrailingNumber(key, number);
-    if (digits == 0 || !patterns_[digits].usable) return false;
-    if (digits != width_ && (digits < width_ || key[kXrefKeyLength - digits] == '0')) return false;
-    const Pattern& p = patterns_[digits];
-    const KeyWords k(key);
-    return (((k.w[0] & p.mask[0]) ^ p.want[0]) | ((k.w[1] & p.mask[1]) ^ p.want[1]) |
-            ((k.w[2] & p.mask[2]) ^ p.want[2])) == 0;
-  }
-
- private:
-  struct Pattern {
-    bool usable = false;
-    uint64_t want[3] = {};
-    uint64_t mask[3] = {};
-  };
-  int width_ = 1;
-  Pattern patterns_[kMaxNumberDigits + 1];
-};
 
 // The sorted order of the n records at base when every id has the numbered
 // form of the middle record's id, each once, and the numbers lie close
