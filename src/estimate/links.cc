@@ -1,6 +1,7 @@
 #include "estimate/links.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "estimate/reports.h"
@@ -85,12 +86,11 @@ class Family {
     if (cache_ != nullptr && cache_->Known(found_)) {
       return cache_->View(ctx_, found_, nullptr, &view_);
     }
-    record_ = ctx_->fam->buffer();
-    have_record_ = true;
-    if (cache_ != nullptr) return cache_->View(ctx_, found_, &record_, &view_);
-    ViewWithoutMembers(record_, &view_);
+    const FamRecord& record = record_.emplace(ctx_->fam->buffer());
+    if (cache_ != nullptr) return cache_->View(ctx_, found_, &record, &view_);
+    ViewWithoutMembers(record, &view_);
     view_.Members = own_members_;
-    return SearchMembers(ctx_, record_, own_members_);
+    return SearchMembers(ctx_, record, own_members_);
   }
   const FamilyView& view() const { return view_; }
   RecordNumber Member(int k) const { return view_.Members[k]; }
@@ -117,13 +117,14 @@ class Family {
 
  private:
   Status Read() {
-    if (have_record_) return Status::Ok();
-    Status s = ctx_->fam->ReadRecord(found_, &record_);
-    have_record_ = s.ok();
+    if (record_) return Status::Ok();
+    FamRecord record;
+    Status s = ctx_->fam->ReadRecord(found_, &record);
+    if (s.ok()) record_ = record;
     return s;
   }
   const XrefKey& IdOf(int k) const {
-    return k == 0 ? record_.HusbandId : k == 1 ? record_.WifeId : record_.ChildIds[k - 2];
+    return k == 0 ? record_->HusbandId : k == 1 ? record_->WifeId : record_->ChildIds[k - 2];
   }
 
   RunContext* ctx_;
@@ -132,8 +133,8 @@ class Family {
   const XrefKey& own_id_;
   RecordNumber found_ = 0;
   FamilyView view_;
-  bool have_record_ = false;
-  FamRecord record_;
+  // Only when read: most families come from the cache, and a record is large.
+  std::optional<FamRecord> record_;
   uint32_t own_members_[2 + kMaxChildren] = {};
 };
 

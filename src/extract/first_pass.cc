@@ -234,6 +234,7 @@ class ExtractionPass {
   Status IndiLevel2();
   Status IndiDate();
   IndiTagMeaning LookUpIndiTag();
+  FamTagMeaning LookUpFamTag();
   Status EndIndividual();
   Status DecideInterest(const PersonDateSummary& sum, bool* of_interest);
   void WriteWorkRecord(const PersonDateSummary& sum);
@@ -613,19 +614,21 @@ Status ExtractionPass::ReadFamily() {
   }
 }
 
+FamTagMeaning ExtractionPass::LookUpFamTag() {
+  const uint64_t key = fam_tags_.KeyOf(tokens_.Field(2));
+  if (const FamTagMeaning* known = fam_tags_.Find(key)) return *known;
+  std::string_view tag = UpperTag();
+  FamTagMeaning m;
+  m.main = FindTag(kFamTags, tag);
+  if (m.main == kAbsent) m.event = FindTag(kFamEventTags, tag);
+  fam_tags_.Keep(key, m);
+  return m;
+}
+
 Status ExtractionPass::FamLevel1() {
   Family& f = family_;
   f.group = FamGroup::kNone;
-  const uint64_t key = fam_tags_.KeyOf(tokens_.Field(2));
-  FamTagMeaning m;
-  if (const FamTagMeaning* known = fam_tags_.Find(key)) {
-    m = *known;
-  } else {
-    std::string_view tag = UpperTag();
-    m.main = FindTag(kFamTags, tag);
-    if (m.main == kAbsent) m.event = FindTag(kFamEventTags, tag);
-    fam_tags_.Keep(key, m);
-  }
+  const FamTagMeaning m = LookUpFamTag();
   if (m.main == kAbsent) {
     if (m.event > 0) {
       f.group = FamGroup::kFamilyEvent;
