@@ -86,30 +86,40 @@ Status ShellSortRanks(std::vector<uint64_t>* values, RunUi* ui, uint64_t gap_ste
 }
 
 // Moves the records so that position i holds the record that was at
-// order[i], following each cycle of the permutation with one spare record.
+// order[i]. Each cycle of the permutation is listed first, from the order
+// alone, so that its records, which lie anywhere in a table larger than the
+// caches, can be fetched well ahead of their move; one spare record closes
+// the cycle.
 void Permute(char* base, size_t record_length, const std::vector<uint32_t>& order) {
+  constexpr size_t kAhead = 8;
+  constexpr size_t kCacheLine = 64;
   const size_t n = order.size();
   std::vector<bool> placed(n, false);
   std::vector<char> spare(record_length);
+  std::vector<uint32_t> cycle;
+  auto fetch = [&](size_t at) {
+    const char* p = base + at * record_length;
+    for (size_t off = 0; off < record_length; off += kCacheLine) __builtin_prefetch(p + off, 1);
+    __builtin_prefetch(p + record_length - 1, 1);
+  };
   for (size_t start = 0; start < n; ++start) {
     if (placed[start] || order[start] == start) continue;
+    cycle.clear();
+    size_t at = start;
+    do {
+      placed[at] = true;
+      cycle.push_back(static_cast<uint32_t>(at));
+      at = order[at];
+    } while (at != start);
+    const size_t m = cycle.size();
+    for (size_t i = 1; i < std::min(m, kAhead); ++i) fetch(cycle[i]);
     std::memcpy(spare.data(), base + start * record_length, record_length);
-    size_t to = start;
-    for (;;) {
-      placed[to] = true;
-      size_t from = order[to];
-      // The records of a cycle lie anywhere: fetch the next ones ahead.
-      const size_t ahead = order[from];
-      __builtin_prefetch(base + ahead * record_length);
-      __builtin_prefetch(base + ahead * record_length + record_length - 1);
-      __builtin_prefetch(base + static_cast<size_t>(order[ahead]) * record_length);
-      if (from == start) {
-        std::memcpy(base + to * record_length, spare.data(), record_length);
-        break;
-      }
-      std::memcpy(base + to * record_length, base + from * record_length, record_length);
-      to = from;
+    for (size_t i = 0; i + 1 < m; ++i) {
+      if (i + kAhead < m) fetch(cycle[i + kAhead]);
+      std::memcpy(base + cycle[i] * record_length, base + cycle[i + 1] * record_length,
+                  record_length);
     }
+    std::memcpy(base + cycle[m - 1] * record_length, spare.data(), record_length);
   }
 }
 
