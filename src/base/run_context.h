@@ -4,6 +4,9 @@
 #ifndef TARNIX_BASE_RUN_CONTEXT_H_
 #define TARNIX_BASE_RUN_CONTEXT_H_
 
+#include <cstdint>
+#include <vector>
+
 #include "base/run_settings.h"
 #include "base/run_state.h"
 
@@ -40,6 +43,11 @@ struct RunContext {
   // Which persons and families the output publishes, by record number, once
   // the omitted lists are prepared; null until then (the lists are searched).
   PublishedRecords* published = nullptr;
+  // The IndiTable record of each INDI record of the input, in input order,
+  // when the sort could tell it (every id unique); null otherwise, and for a
+  // table that needed no sort (record k + 1 is then the k-th). A hint: its
+  // user checks the id of the record it names.
+  const std::vector<uint32_t>* indi_places = nullptr;
   // Null while the error log is not open.
   ErrorLog* error_log = nullptr;
 };

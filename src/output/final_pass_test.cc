@@ -443,12 +443,17 @@ TEST_F(OmittedListsTest, AnIdRemovedOnceIsOmittedWhateverEntryTheSearchFinds) {
     PublishedRecords published;
     ASSERT_TRUE(published.Build(&ctx_).ok());
     ctx_.published = &published;
-    PersonListing fast;
-    ASSERT_TRUE(ListPerson(&ctx_, MakeXrefKey("I1"), &fast).ok());
+    // The record the sort put the person at is a hint only: another
+    // person's record, or none, must give the same answer.
+    for (RecordNumber likely : {0, 5, 6, 1, 99}) {
+      SCOPED_TRACE(likely);
+      PersonListing fast;
+      ASSERT_TRUE(ListPerson(&ctx_, MakeXrefKey("I1"), &fast, likely).ok());
+      EXPECT_EQ(fast.omitted, listing.omitted);
+      EXPECT_EQ(fast.placeholder, listing.placeholder);
+      EXPECT_EQ(fast.estimate_record, listing.estimate_record);
+    }
     ctx_.published = nullptr;
-    EXPECT_EQ(fast.omitted, listing.omitted);
-    EXPECT_EQ(fast.placeholder, listing.placeholder);
-    EXPECT_EQ(fast.estimate_record, listing.estimate_record);
   }
 }
 

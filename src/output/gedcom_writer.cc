@@ -82,6 +82,7 @@ class OutputWriter {
   Status StartRecord();
   Status StartOther();
   Status StartPerson();
+  RecordNumber LikelyPersonRecord(uint64_t k) const;
   Status StartFamily();
   void StartPlaceholder();
   Status JudgePlaceholderLine();
@@ -133,6 +134,7 @@ class OutputWriter {
   RecordNumber cut_no_ = 0;       // the CutTable entry of next_cut_
   double next_cut_ = 0;           // the next line a privacy mark takes
   int16_t family_changes_ = 0;    // FamilyChange flags of the family being written
+  uint64_t persons_seen_ = 0;     // INDI records started so far
 
   std::string source_line_;  // EstimateSourceLine; only with AddEstimates
   RecordState state_ = RecordState::kCopy;
@@ -189,6 +191,9 @@ Status OutputWriter::StartRecord() {
   estimate_ = false;
   date_written_ = source_written_ = source_after_date_ = false;
   family_changes_ = 0;
+  std::string_view type = tokens_.Field(3);
+  const bool person = EqualsUpper(type, "INDI");
+  if (person) ++persons_seen_;  // cut or not, the first pass counted it
   bool cut = false;
   Status s = IsCutLine(&cut);
   if (!s.ok()) return s;
@@ -196,8 +201,7 @@ Status OutputWriter::StartRecord() {
     SkipRecord(true);
     return Status::Ok();
   }
-  std::string_view type = tokens_.Field(3);
-  if (EqualsUpper(type, "INDI")) return StartPerson();
+  if (person) return StartPerson();
   if (EqualsUpper(type, "FAM")) return StartFamily();
   return StartOther();
 }
@@ -226,9 +230,22 @@ void OutputWriter::SkipRecord(bool count) {
   if (count) ctx_.state.RecordsLeftOut += 1;
 }
 
+// The table record of the k-th person record of the input (0-based), as far
+// as the sort could tell; 0 when unknown.
+RecordNumber OutputWriter::LikelyPersonRecord(uint64_t k) const {
+  if (ctx_.indi_places != nullptr) {
+    return k < ctx_.indi_places->size() ? (*ctx_.indi_places)[k] : 0;
+  }
+  return ctx_.state.IndiInOrder ? static_cast<RecordNumber>(k + 1) : 0;
+}
+
 Status OutputWriter::StartPerson() {
   PersonListing listing;
-  Status s = ListPerson(&ctx_, PointerKey(tokens_.Field(2)), &listing);
+  Status s = ListPerson(&ctx_, PointerKey(tokens_.Field(2)), &listing,
+                        LikelyPersonRecord(persons_seen_ - 1));
+  // In a file whose ids are not in order, the next person's table record
+  // lies anywhere: it is fetched while this record is written.
+  if (ctx_.indi != nullptr) ctx_.indi->Prefetch(LikelyPersonRecord(persons_seen_));
   if (!s.ok()) return s;
   if (listing.omitted) {
     SkipRecord(false);

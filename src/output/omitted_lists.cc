@@ -207,10 +207,18 @@ bool PublishedRecords::ListingOf(RecordNumber n, PersonListing* listing) const {
   return true;
 }
 
-Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing) {
+Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing,
+                  RecordNumber likely) {
   if (ctx->published != nullptr && ctx->indi != nullptr && id != kBlankKey) {
     RecordNumber found = 0;
-    Status s = ctx->indi->FindXrefId(id, &found);
+    Status s;
+    if (likely >= 1 && likely <= ctx->indi->RecordCount()) {
+      IndiRecord record;
+      s = ctx->indi->ReadRecord(likely, &record);
+      if (!s.ok()) return s;
+      if (record.XrefId == id) found = likely;
+    }
+    if (found == 0) s = ctx->indi->FindXrefId(id, &found);
     if (!s.ok()) return s;
     if (found != 0 && ctx->published->ListingOf(found, listing)) return Status::Ok();
   }

@@ -72,7 +72,11 @@ class PublishedRecords {
 };
 
 // LookUpPerson by way of ctx->published when it is set and can tell.
-Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing);
+// `likely`, when not 0, is the IndiTable record the id probably names in a
+// table of unique ids (see RunContext::indi_places): it answers without a
+// search when it holds the id.
+Status ListPerson(RunContext* ctx, const XrefKey& id, PersonListing* listing,
+                  RecordNumber likely = 0);
 
 // Whether the record an id names is published: a person not removed, a family
 // neither omitted nor marked private, another record kept (by its mark). An id

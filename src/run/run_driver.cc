@@ -235,7 +235,11 @@ Status RunDriver::SortTables() {
   state_.FamCount = static_cast<double>(fam_->RecordCount());
   state_.PersonsRead = state_.IndiCount;
   Status s;
-  if (state_.IndiCount >= 2 && !state_.IndiInOrder) s = indi_->SortByXrefId(ui_, kCaptionSortIndi);
+  indi_places_.clear();
+  if (state_.IndiCount >= 2 && !state_.IndiInOrder) {
+    s = indi_->SortByXrefId(ui_, kCaptionSortIndi, &indi_places_);
+  }
+  ctx_.indi_places = indi_places_.empty() ? nullptr : &indi_places_;
   if (s.ok() && state_.FamCount >= 2 && !state_.FamInOrder) {
     s = fam_->SortByXrefId(ui_, kCaptionSortFam);
   }

@@ -4,8 +4,10 @@
 #ifndef TARNIX_RUN_RUN_DRIVER_H_
 #define TARNIX_RUN_RUN_DRIVER_H_
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/run_context.h"
 #include "base/run_settings.h"
@@ -82,6 +84,7 @@ class RunDriver {
   std::unique_ptr<PersonWorkTable> persons_;
   std::unique_ptr<QuietPersons> quiet_;  // from the first pass to the last
   std::unique_ptr<IndiTable> indi_;
+  std::vector<uint32_t> indi_places_;  // see RunContext::indi_places
   std::unique_ptr<FamTable> fam_;
   std::unique_ptr<IndOmiTable> ind_omi_;
   std::unique_ptr<FamOmiTable> fam_omi_;

@@ -123,6 +123,12 @@ void Permute(char* base, size_t record_length, const std::vector<uint32_t>& orde
   }
 }
 
+// The record number each record got, by its place before the sort.
+void PlacesOf(const std::vector<uint32_t>& order, std::vector<uint32_t>* places) {
+  places->resize(order.size());
+  for (size_t i = 0; i < order.size(); ++i) (*places)[order[i]] = static_cast<uint32_t>(i + 1);
+}
+
 // The progress of a sort that needed no gap steps, shown as the Shell sort
 // shows it.
 Status ShowGapSteps(RunUi* ui, uint64_t n, uint64_t gap_steps) {
@@ -576,7 +582,9 @@ RecordNumber RecordTable<Record>::RecordCount() const {
 // with them, the Shell sort itself is run on the pairs' key ranks, so equal
 // ids end exactly where it puts them.
 template <class Record>
-Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) {
+Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption,
+                                         std::vector<uint32_t>* places) {
+  if (places != nullptr) places->clear();
   Status s = impl_->Usable();
   if (!s.ok()) return s;
   DecodePending();
@@ -591,6 +599,7 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
     s = ShowGapSteps(ui, n, gap_steps);
     if (!s.ok()) return s;
     Permute(impl_->base, Impl::kLength, order);
+    if (places != nullptr) PlacesOf(order, places);
     return Status::Ok();
   }
   std::vector<SortEntry> entries;
@@ -624,6 +633,7 @@ Status RecordTable<Record>::SortByXrefId(RunUi* ui, const std::string& caption) 
     for (uint64_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(ranked[i]);
   }
   Permute(impl_->base, Impl::kLength, order);
+  if (places != nullptr && !equal_ids) PlacesOf(order, places);
   return Status::Ok();
 }
 

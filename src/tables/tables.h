@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/xref_key.h"
 #include "base/status.h"
@@ -171,9 +172,12 @@ class RecordTable {
   void Prefetch(RecordNumber n) const;
   RecordNumber RecordCount() const;
   // Sorts ascending by XrefId, showing caption and progress 0..100; records
-  // with equal ids end in the order of the gap-halving Shell sort.
+  // with equal ids end in the order of the gap-halving Shell sort. When
+  // `places` is given and every id is unique, it receives each record's new
+  // number by its place before the sort (0-based); else it is left empty.
   // REQUIRES: RecordCount() >= 2.
-  Status SortByXrefId(RunUi* ui, const std::string& caption);
+  Status SortByXrefId(RunUi* ui, const std::string& caption,
+                      std::vector<uint32_t>* places = nullptr);
   // Fixes the search bound at RecordCount() + 1 (call once the table is
   // complete); the file then holds just the records.
   void SetSearchBound();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -208,9 +209,23 @@ TEST_F(TableTest, SortOrdersEveryKindOfTableLikeTheShellSort) {
     std::vector<Entry> entries = c.make();
     Fill(entries);
     ui_ = ScriptedUi();
-    ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption).ok());
+    std::vector<uint32_t> places = {7};
+    ASSERT_TRUE(table_.SortByXrefId(&ui_, kCaption, &places).ok());
     std::vector<Entry> expected = ShellSorted(entries);
     EXPECT_EQ(Contents(), expected);
+    // Where each record went, told only while no id repeats.
+    std::set<std::string> distinct;
+    for (const Entry& e : entries) distinct.insert(e.first);
+    if (distinct.size() < entries.size()) {
+      EXPECT_TRUE(places.empty());
+    } else {
+      ASSERT_EQ(places.size(), entries.size());
+      for (size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_GE(places[i], 1u);
+        ASSERT_LE(places[i], expected.size());
+        EXPECT_EQ(expected[places[i] - 1], entries[i]) << i;
+      }
+    }
     EXPECT_TRUE(
         std::is_sorted(expected.begin(), expected.end(), [](const Entry& a, const Entry& b) {
           return CompareXrefKeys(MakeXrefKey(a.first), MakeXrefKey(b.first)) < 0;
