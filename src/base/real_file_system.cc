@@ -146,22 +146,31 @@ class PosixRandomAccessFile final : public RandomAccessFile {
   Status Resize(uint64_t size, char** bytes) override {
     *bytes = nullptr;
     if (fd_ < 0) return Status::IoError(path_ + ": file is closed");
-    Unmap();
     // Space is taken before the file grows, so that a page written through
     // the mapping is never one the disk has no room for (SIGBUS).
     if (size > size_) {
       int err = ::posix_fallocate(fd_, 0, static_cast<off_t>(size));
-      if (err != 0) return ErrnoStatus(path_, err);
+      if (err != 0) {
+        Unmap();
+        return ErrnoStatus(path_, err);
+      }
     }
+    // The mapping is resized rather than made anew, so that the pages it has
+    // already touched cost no new faults; it shrinks before the file does.
+    if (size < map_size_) Remap(size);
     if (size != size_ && ::ftruncate(fd_, static_cast<off_t>(size)) < 0) {
+      Unmap();
       return ErrnoStatus(path_, errno);
     }
     size_ = size;
     if (size == 0) return Status::Ok();
-    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
-    if (p == MAP_FAILED) return ErrnoStatus(path_, errno);
-    map_ = static_cast<char*>(p);
-    map_size_ = size;
+    if (map_ != nullptr && size > map_size_) Remap(size);
+    if (map_ == nullptr) {
+      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+      if (p == MAP_FAILED) return ErrnoStatus(path_, errno);
+      map_ = static_cast<char*>(p);
+      map_size_ = size;
+    }
     *bytes = map_;
     return Status::Ok();
   }
@@ -179,6 +188,21 @@ class PosixRandomAccessFile final : public RandomAccessFile {
     if (map_ != nullptr) ::munmap(map_, map_size_);
     map_ = nullptr;
     map_size_ = 0;
+  }
+  // Resizes the mapping, or drops it when that fails (it is then made anew).
+  void Remap(uint64_t size) {
+    if (map_ == nullptr) return;
+    if (size == 0) {
+      Unmap();
+      return;
+    }
+    void* p = ::mremap(map_, map_size_, size, MREMAP_MAYMOVE);
+    if (p == MAP_FAILED) {
+      Unmap();
+      return;
+    }
+    map_ = static_cast<char*>(p);
+    map_size_ = size;
   }
 
   std::string path_;

@@ -50,8 +50,20 @@ TEST_F(RealFileSystemTest, ResizedFileIsMappedAndKeepsItsBytes) {
   EXPECT_EQ(std::string(bytes + 100, 6), "mapped");
   EXPECT_EQ(bytes[200], '\0');
   ASSERT_TRUE(table->Resize(106, &bytes).ok());
+  EXPECT_EQ(std::string(bytes + 100, 6), "mapped");
   ASSERT_TRUE(table->Close().ok());
   EXPECT_EQ(Read(Path("#INDI#.R&D")), std::string(100, '\0') + "mapped");
+
+  // Emptied while mapped, a file grows again from nothing.
+  ASSERT_TRUE(fs_->OpenRandomAccess(Path("#FAM#.R&D"), true, &table).ok());
+  ASSERT_TRUE(table->Resize(4096, &bytes).ok());
+  bytes[7] = 'x';
+  ASSERT_TRUE(table->Resize(0, &bytes).ok());
+  EXPECT_EQ(bytes, nullptr);
+  ASSERT_TRUE(table->Resize(4096, &bytes).ok());
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(bytes, 4096), std::string(4096, '\0'));
+  ASSERT_TRUE(table->Close().ok());
 }
 
 TEST_F(RealFileSystemTest, NoRoomToGrowIsDiskFullBeforeAnythingIsMapped) {
