@@ -447,19 +447,58 @@ uint64_t HashDateLine(std::string_view text) {
   return h ^ (h >> 29);
 }
 
+// "2 DATE 24 JUN 1760" reads as "2 DATE JUN 1760": a number of one or two
+// digits counts as a year only alone, in a range's shape, right after a
+// before- or after-word or with an era, and a phrase of a day, a month name
+// and a year has none of these. So the day is left out of the kept line, and
+// the full dates of a file share the few thousand lines of their months.
+// Returns that line in *buffer (room for the line), or the line itself when
+// it has another shape: a one-digit level, a tag of four letters, a day of
+// one or two digits, a month name, a year of three or four digits, one blank
+// between each.
+std::string_view WithoutDay(std::string_view line, char* buffer) {
+  constexpr size_t kTagEnd = 6;  // "2 DATE"
+  const size_t n = line.size();
+  const char* p = line.data();
+  if (n < kTagEnd + 1 + 1 + 1 + 3 + 1 + 3 || !IsAsciiDigit(p[0]) || p[1] != ' ') return line;
+  for (size_t i = 2; i < kTagEnd; ++i) {
+    if (UpperAscii(p[i]) < 'A' || UpperAscii(p[i]) > 'Z') return line;
+  }
+  size_t at = kTagEnd + 1;
+  if (p[kTagEnd] != ' ' || !IsAsciiDigit(p[at])) return line;
+  at += IsAsciiDigit(p[at + 1]) ? 2 : 1;
+  if (p[at] != ' ') return line;
+  const size_t month = at + 1;
+  const size_t year = month + 4;
+  if (year + 3 > n || year + 4 < n || p[year - 1] != ' ') return line;
+  const char upper[3] = {UpperAscii(p[month]), UpperAscii(p[month + 1]), UpperAscii(p[month + 2])};
+  for (char c : upper) {
+    if (c < 'A' || c > 'Z') return line;
+  }
+  if (MonthNumber(std::string_view(upper, 3)) == 0) return line;
+  for (size_t i = year; i < n; ++i) {
+    if (!IsAsciiDigit(p[i])) return line;
+  }
+  std::memcpy(buffer, p, kTagEnd + 1);
+  std::memcpy(buffer + kTagEnd + 1, p + month, n - month);
+  return std::string_view(buffer, kTagEnd + 1 + n - month);
+}
+
 }  // namespace
 
 DateLineReader::DateLineReader(float latest_valid_year)
     : latest_valid_year_(latest_valid_year), entries_(size_t{1} << kDateSlotBits) {}
 
 YearRange DateLineReader::Interpret(std::string_view line) {
-  const std::string_view key = TrimLeadingBlanks(line);
-  if (key.empty() || key.size() > kKeptLength) {
+  char shorter[kKeptLength];
+  const std::string_view trimmed = TrimLeadingBlanks(line);
+  if (trimmed.empty() || trimmed.size() > kKeptLength) {
     return InterpretDateLine(line, latest_valid_year_, &tokens_);
   }
+  const std::string_view key = WithoutDay(trimmed, shorter);
   Entry& e = entries_[HashDateLine(key) >> (64 - kDateSlotBits)];
   if (e.length == key.size() && std::memcmp(e.text, key.data(), key.size()) == 0) return e.range;
-  e.range = InterpretDateLine(line, latest_valid_year_, &tokens_);
+  e.range = InterpretDateLine(key, latest_valid_year_, &tokens_);
   e.length = static_cast<uint8_t>(key.size());
   std::memcpy(e.text, key.data(), key.size());
   return e.range;

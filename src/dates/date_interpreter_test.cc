@@ -378,4 +378,38 @@ TEST(DateLineReader, GivesWhatReadingTheLineGives) {
   }
 }
 
+// Full dates are kept without their day: every day of every month, in any
+// case, gives what reading the whole line gives, and so do lines of nearly
+// that shape, which are kept as they stand.
+TEST(DateLineReader, AFullDateReadsAsItsMonthAndYear) {
+  std::vector<std::string> lines;
+  const std::string months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+                                "jun", "Jun", "BCE", "ABT", "AFT", "BEF", "JUNE", "JU"};
+  std::vector<std::string> days = {"00", "05", "-1", "100", "", "I"};
+  for (int d = 0; d <= 99; ++d) days.push_back(std::to_string(d));
+  for (const char* year : {"50", "100", "999", "1000", "1760", "2026", "2027", "9999",
+                                  "17600", "1760/61", "1760 BC"}) {
+    for (const std::string& month : months) {
+      for (const std::string& day : days) {
+        lines.push_back("2 DATE " + day + " " + month + " " + year);
+      }
+    }
+  }
+  for (const char* odd : {"2 DATE 24  JUN 1760", "2 DATE 24 JUN  1760", "12 DATE 24 JUN 1760",
+                          "2 DAT 24 JUN 1760", "2 DATE1 24 JUN 1760", "2 DATE 24 JUN 1760 ",
+                          "2 DATE 24-JUN-1760", "2 DATE 2 4 JUN 1760", "  2 DATE 24 JUN 1760"}) {
+    lines.push_back(odd);
+  }
+  DateLineReader reader(kLatest);
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& line : lines) {
+      DateTokens tokens;
+      ASSERT_EQ(Describe(reader.Interpret(line)),
+                Describe(InterpretDateLine(line, kLatest, &tokens)))
+          << line << " round " << round;
+    }
+  }
+}
+
 }  // namespace tarnix
