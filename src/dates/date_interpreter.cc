@@ -447,41 +447,60 @@ uint64_t HashDateLine(std::string_view text) {
   return h ^ (h >> 29);
 }
 
-// "2 DATE 24 JUN 1760" reads as "2 DATE JUN 1760": a number of one or two
-// digits counts as a year only alone, in a range's shape, right after a
-// before- or after-word or with an era, and a phrase of a day, a month name
-// and a year has none of these. So the day is left out of the kept line, and
-// the full dates of a file share the few thousand lines of their months.
-// Returns that line in *buffer (room for the line), or the line itself when
-// it has another shape: a one-digit level, a tag of four letters, a day of
-// one or two digits, a month name, a year of three or four digits, one blank
-// between each.
-std::string_view WithoutDay(std::string_view line, char* buffer) {
+bool IsAsciiLetter(char c) { return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z'; }
+
+// What may stand in front of a year of three or four digits without changing
+// it: a month name, a day of one or two digits and a month name, or one of
+// ABT, CAL and EST (in any case). None of these is a before-, after- or era
+// word, and a day or a month next to such a year never counts as a year.
+bool IsPlainYearPrefix(std::string_view text) {
+  if (text.size() >= 5 && IsAsciiDigit(text[0])) {
+    const size_t day = IsAsciiDigit(text[1]) ? 2 : 1;
+    if (text.size() != day + 4 || text[day] != ' ') return false;
+    text.remove_prefix(day + 1);
+  }
+  if (text.size() != 3 || !IsAsciiLetter(text[0]) || !IsAsciiLetter(text[1]) ||
+      !IsAsciiLetter(text[2])) {
+    return false;
+  }
+  const char upper[3] = {UpperAscii(text[0]), UpperAscii(text[1]), UpperAscii(text[2])};
+  const std::string_view word(upper, 3);
+  return MonthNumber(word) != 0 || word == "ABT" || word == "CAL" || word == "EST";
+}
+
+// The shapes most DATE lines have, read at once: after a one-digit level and
+// a tag of four letters, a year of one to four digits alone, or of three or
+// four digits after a plain prefix (IsPlainYearPrefix), one blank between
+// each, the year above 99 after a prefix. Such a line names that year and
+// nothing more. False for any other line, which is read in full.
+bool ReadPlainYear(std::string_view line, float latest_valid_year, YearRange* range) {
   constexpr size_t kTagEnd = 6;  // "2 DATE"
-  const size_t n = line.size();
-  const char* p = line.data();
-  if (n < kTagEnd + 1 + 1 + 1 + 3 + 1 + 3 || !IsAsciiDigit(p[0]) || p[1] != ' ') return line;
+  if (line.size() <= kTagEnd + 1 || !IsAsciiDigit(line[0]) || line[1] != ' ' ||
+      line[kTagEnd] != ' ') {
+    return false;
+  }
   for (size_t i = 2; i < kTagEnd; ++i) {
-    if (UpperAscii(p[i]) < 'A' || UpperAscii(p[i]) > 'Z') return line;
+    if (!IsAsciiLetter(line[i])) return false;
   }
-  size_t at = kTagEnd + 1;
-  if (p[kTagEnd] != ' ' || !IsAsciiDigit(p[at])) return line;
-  at += IsAsciiDigit(p[at + 1]) ? 2 : 1;
-  if (p[at] != ' ') return line;
-  const size_t month = at + 1;
-  const size_t year = month + 4;
-  if (year + 3 > n || year + 4 < n || p[year - 1] != ' ') return line;
-  const char upper[3] = {UpperAscii(p[month]), UpperAscii(p[month + 1]), UpperAscii(p[month + 2])};
-  for (char c : upper) {
-    if (c < 'A' || c > 'Z') return line;
+  std::string_view rest = line.substr(kTagEnd + 1);
+  size_t digits = 0;
+  while (digits < rest.size() && IsAsciiDigit(rest[rest.size() - 1 - digits])) ++digits;
+  if (digits == 0 || digits > 4) return false;
+  int year = 0;
+  for (char c : rest.substr(rest.size() - digits)) year = year * 10 + (c - '0');
+  if (digits < rest.size()) {
+    // Not alone, a number up to 99 is no year ("JUN 050" has none).
+    const std::string_view prefix = rest.substr(0, rest.size() - digits);
+    if (digits < 3 || year <= 99 || prefix.back() != ' ' ||
+        !IsPlainYearPrefix(prefix.substr(0, prefix.size() - 1))) {
+      return false;
+    }
   }
-  if (MonthNumber(std::string_view(upper, 3)) == 0) return line;
-  for (size_t i = year; i < n; ++i) {
-    if (!IsAsciiDigit(p[i])) return line;
-  }
-  std::memcpy(buffer, p, kTagEnd + 1);
-  std::memcpy(buffer + kTagEnd + 1, p + month, n - month);
-  return std::string_view(buffer, kTagEnd + 1 + n - month);
+  *range = YearRange{};
+  if (static_cast<float>(year) > latest_valid_year) return true;  // too late: no usable year
+  range->Invalid = false;
+  range->LowYear = range->HighYear = static_cast<float>(year);
+  return true;
 }
 
 }  // namespace
@@ -490,15 +509,15 @@ DateLineReader::DateLineReader(float latest_valid_year)
     : latest_valid_year_(latest_valid_year), entries_(size_t{1} << kDateSlotBits) {}
 
 YearRange DateLineReader::Interpret(std::string_view line) {
-  char shorter[kKeptLength];
-  const std::string_view trimmed = TrimLeadingBlanks(line);
-  if (trimmed.empty() || trimmed.size() > kKeptLength) {
+  const std::string_view key = TrimLeadingBlanks(line);
+  YearRange plain;
+  if (ReadPlainYear(key, latest_valid_year_, &plain)) return plain;
+  if (key.empty() || key.size() > kKeptLength) {
     return InterpretDateLine(line, latest_valid_year_, &tokens_);
   }
-  const std::string_view key = WithoutDay(trimmed, shorter);
   Entry& e = entries_[HashDateLine(key) >> (64 - kDateSlotBits)];
   if (e.length == key.size() && std::memcmp(e.text, key.data(), key.size()) == 0) return e.range;
-  e.range = InterpretDateLine(key, latest_valid_year_, &tokens_);
+  e.range = InterpretDateLine(line, latest_valid_year_, &tokens_);
   e.length = static_cast<uint8_t>(key.size());
   std::memcpy(e.text, key.data(), key.size());
   return e.range;

@@ -51,9 +51,9 @@ YearRange InterpretDateLine(std::string_view line, float latest_valid_year,
 // short lines kept: a file repeats its dates ("ABT 1850", "1 JAN 1900"), and
 // reading a phrase costs many times more than finding it again. The answer
 // depends on the line (from its first non-blank) and the year limit alone, so
-// a kept answer is exactly the one reading would give; the day of a full date
-// ("24 JUN 1760"), which never changes the answer, is left out of the line
-// kept.
+// a kept answer is exactly the one reading would give. The commonest shapes
+// ("1850", "JUN 1850", "24 JUN 1850", "ABT 1850") name their year and
+// nothing more, and are read at once without keeping.
 class DateLineReader {
  public:
   explicit DateLineReader(float latest_valid_year);

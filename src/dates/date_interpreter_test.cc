@@ -378,36 +378,36 @@ TEST(DateLineReader, GivesWhatReadingTheLineGives) {
   }
 }
 
-// Full dates are kept without their day: every day of every month, in any
-// case, gives what reading the whole line gives, and so do lines of nearly
-// that shape, which are kept as they stand.
-TEST(DateLineReader, AFullDateReadsAsItsMonthAndYear) {
+// The commonest shapes are read without the full reading: every year alone,
+// and after every plain prefix (months, days, ABT, CAL, EST, in any case),
+// gives what reading the whole line gives; so do lines of nearly that shape,
+// which are read in full.
+TEST(DateLineReader, CommonShapesGiveWhatReadingTheLineGives) {
   std::vector<std::string> lines;
-  const std::string months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
-                                "jun", "Jun", "BCE", "ABT", "AFT", "BEF", "JUNE", "JU"};
-  std::vector<std::string> days = {"00", "05", "-1", "100", "", "I"};
-  for (int d = 0; d <= 99; ++d) days.push_back(std::to_string(d));
-  for (const char* year : {"50", "100", "999", "1000", "1760", "2026", "2027", "9999",
-                                  "17600", "1760/61", "1760 BC"}) {
-    for (const std::string& month : months) {
-      for (const std::string& day : days) {
-        lines.push_back("2 DATE " + day + " " + month + " " + year);
-      }
-    }
+  for (int year = 0; year <= 9999; ++year) lines.push_back("2 DATE " + std::to_string(year));
+  const std::string prefixes[] = {
+      "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+      "jun", "Jun", "ABT", "abt", "CAL", "EST", "BCE", "AFT", "BEF", "JUNE", "JU", "ABOUT",
+      "BET", "TO", "AND", "ADX", "1 JUN", "31 DEC", "00 JAN", "5 abt", "100 JUN", "-1 JUN",
+      "I JUN", "24  JUN", "24-JUN", "JUN 24", "B.C.", "24 JUN BC"};
+  std::vector<std::string> years = {"0", "5", "50", "99", "099", "0099", "100", "0100", "999",
+                                    "1000", "1760", "2026", "2027", "9999", "17600"};
+  for (const std::string& prefix : prefixes) {
+    for (const std::string& year : years) lines.push_back("2 DATE " + prefix + " " + year);
   }
-  for (const char* odd : {"2 DATE 24  JUN 1760", "2 DATE 24 JUN  1760", "12 DATE 24 JUN 1760",
-                          "2 DAT 24 JUN 1760", "2 DATE1 24 JUN 1760", "2 DATE 24 JUN 1760 ",
-                          "2 DATE 24-JUN-1760", "2 DATE 2 4 JUN 1760", "  2 DATE 24 JUN 1760"}) {
+  for (int day = 0; day <= 99; ++day) lines.push_back("2 DATE " + std::to_string(day) + " JUN 1760");
+  for (const char* odd : {"2 DATE 24 JUN  1760", "2 DATE  1760", "12 DATE 1760", "2 DAT 1760",
+                          "2 DATE1 1760", "2 DATE 1760 ", "2 DATE -500", "2 DATE 1850-1860",
+                          "2 DATE 1760/61", "2 DATE 1760 BC", "2 D4TE 1760", "2 DATE ",
+                          "  2 DATE 1760", "2 date 1760", "2 DATE 12345"}) {
     lines.push_back(odd);
   }
-  DateLineReader reader(kLatest);
-  for (int round = 0; round < 2; ++round) {
+  for (float latest : {kLatest, 1800.0f}) {
+    DateLineReader reader(latest);
     for (const std::string& line : lines) {
       DateTokens tokens;
-      ASSERT_EQ(Describe(reader.Interpret(line)),
-                Describe(InterpretDateLine(line, kLatest, &tokens)))
-          << line << " round " << round;
+      ASSERT_EQ(Describe(reader.Interpret(line)), Describe(InterpretDateLine(line, latest, &tokens)))
+          << line;
     }
   }
 }
