@@ -590,7 +590,8 @@ void ExtractionPass::WriteWorkRecord(const PersonDateSummary& sum) {
   r.Name = p.name;
   r.XrefId = p.key;
   r.ParentFamilyId = p.parent_family;
-  r.FamilyIds = p.families;
+  // Only the families the person has: the rest are never written.
+  std::copy_n(p.families.begin(), p.family_count, r.FamilyIds.begin());
   r.HasLinks = false;
   WritePersonWorkRecord(r, work_);
   ctx_->state.PersonRecordCount += 1;

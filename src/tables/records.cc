@@ -108,14 +108,18 @@ void IndiRecord::EncodeTo(char* out) const {
 
 IndiRecord IndiRecord::Decode(const char* in) {
   IndiRecord r;
-  r.XrefId = GetKey(in + indi::kXrefId);
-  r.BirthHigh = GetSingle(in + indi::kBirthHigh);
-  r.BirthAfter = GetInt16(in + indi::kBirthAfter);
-  r.BirthLow = GetSingle(in + indi::kBirthLow);
-  r.BirthBefore = GetInt16(in + indi::kBirthBefore);
-  r.DeathYear = GetSingle(in + indi::kDeathYear);
-  r.DeathAfter = GetInt16(in + indi::kDeathAfter);
+  DecodeTo(in, &r);
   return r;
+}
+
+void IndiRecord::DecodeTo(const char* in, IndiRecord* r) {
+  r->XrefId = GetKey(in + indi::kXrefId);
+  r->BirthHigh = GetSingle(in + indi::kBirthHigh);
+  r->BirthAfter = GetInt16(in + indi::kBirthAfter);
+  r->BirthLow = GetSingle(in + indi::kBirthLow);
+  r->BirthBefore = GetInt16(in + indi::kBirthBefore);
+  r->DeathYear = GetSingle(in + indi::kDeathYear);
+  r->DeathAfter = GetInt16(in + indi::kDeathAfter);
 }
 
 void FamRecord::EncodeTo(char* out) const {

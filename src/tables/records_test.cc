@@ -51,14 +51,21 @@ TEST(RecordLayout, IndiRecordIs38PackedLittleEndianBytes) {
   std::string bytes = FileBytesOf<IndiTable>(r);
   EXPECT_EQ(bytes, expected);
 
-  IndiRecord back = IndiRecord::Decode(bytes.data());
-  EXPECT_EQ(back.XrefId, r.XrefId);
-  EXPECT_EQ(back.BirthHigh, r.BirthHigh);
-  EXPECT_EQ(back.BirthAfter, r.BirthAfter);
-  EXPECT_EQ(back.BirthLow, r.BirthLow);
-  EXPECT_EQ(back.BirthBefore, r.BirthBefore);
-  EXPECT_EQ(back.DeathYear, r.DeathYear);
-  EXPECT_EQ(back.DeathAfter, r.DeathAfter);
+  // Decoded anew, and over a record that held other values.
+  IndiRecord reused;
+  reused.XrefId = MakeXrefKey("I999");
+  reused.BirthHigh = reused.BirthLow = reused.DeathYear = 3;
+  reused.BirthAfter = reused.BirthBefore = reused.DeathAfter = 7;
+  IndiRecord::DecodeTo(bytes.data(), &reused);
+  for (const IndiRecord& back : {IndiRecord::Decode(bytes.data()), reused}) {
+    EXPECT_EQ(back.XrefId, r.XrefId);
+    EXPECT_EQ(back.BirthHigh, r.BirthHigh);
+    EXPECT_EQ(back.BirthAfter, r.BirthAfter);
+    EXPECT_EQ(back.BirthLow, r.BirthLow);
+    EXPECT_EQ(back.BirthBefore, r.BirthBefore);
+    EXPECT_EQ(back.DeathYear, r.DeathYear);
+    EXPECT_EQ(back.DeathAfter, r.DeathAfter);
+  }
 }
 
 TEST(RecordLayout, FamRecordIs472PackedLittleEndianBytes) {

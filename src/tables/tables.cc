@@ -541,7 +541,11 @@ Status RecordTable<Record>::ReadRecord(RecordNumber n, Record* record) {
   // Decoded once, for the caller; buffer() decodes it again only if asked.
   impl_->miss_pending = false;
   impl_->found_pending = n;
-  *record = Record::Decode(impl_->At(n));
+  if constexpr (requires { Record::DecodeTo(impl_->At(n), record); }) {
+    Record::DecodeTo(impl_->At(n), record);
+  } else {
+    *record = Record::Decode(impl_->At(n));
+  }
   return Status::Ok();
 }
 

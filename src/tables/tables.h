@@ -36,6 +36,9 @@ struct IndiRecord {
   int16_t DeathAfter = 0;
   void EncodeTo(char* out) const;
   static IndiRecord Decode(const char* in);
+  // The same into *out, field by field: a whole record copied from a fresh
+  // temporary stalls on the stores just made.
+  static void DecodeTo(const char* in, IndiRecord* out);
 };
 
 inline constexpr int kMaxChildren = 20;
