@@ -76,7 +76,10 @@ void ConsoleUi::SetProgressCaption(const std::string& caption) {
 }
 
 void ConsoleUi::SetProgressValue(float percent) {
-  int p = static_cast<int>(std::floor(percent));
+  // Called for every record of every pass: the plain truncation is the floor
+  // of the non-negative figures a run gives.
+  const int p = percent >= 0 && percent < 1e9f ? static_cast<int>(percent)
+                                               : static_cast<int>(std::floor(percent));
   if (p == percent_) return;  // redraw only when the shown figure changes
   percent_ = p;
   DrawProgress();
