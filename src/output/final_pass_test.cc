@@ -457,6 +457,68 @@ TEST_F(OmittedListsTest, AnIdRemovedOnceIsOmittedWhateverEntryTheSearchFinds) {
   }
 }
 
+// Persons and families of the tables' numbered form are answered by their
+// numbers: every id, of that form or another, present or not, is published
+// or not exactly as the search of the tables and the lists tell.
+TEST_F(OmittedListsTest, AnswersByIdNumberAgreeWithTheSearch) {
+  IndiTable indi;
+  FamTable fam;
+  ASSERT_TRUE(indi.Create(&fs_, "/work/indi").ok());
+  ASSERT_TRUE(fam.Create(&fs_, "/work/fam").ok());
+  std::vector<std::string> persons = {"X5", "I007"};
+  for (int i = 40; i >= 1; --i) {
+    if (i != 7) persons.push_back("I" + std::to_string(i));
+  }
+  for (const std::string& id : persons) {
+    IndiRecord r;
+    r.XrefId = MakeXrefKey(id);
+    ASSERT_TRUE(indi.AppendRecord(r).ok());
+  }
+  for (const char* id : {"F20", "FX", "F1", "F2", "F4", "F19", "F5", "F6", "F7", "F8", "F9"}) {
+    FamRecord r;
+    r.XrefId = MakeXrefKey(id);
+    ASSERT_TRUE(fam.AppendRecord(r).ok());
+  }
+  ASSERT_TRUE(indi.SortByXrefId(&ui_, "sort").ok());
+  ASSERT_TRUE(fam.SortByXrefId(&ui_, "sort").ok());
+  indi.SetSearchBound();
+  fam.SetSearchBound();
+  // I2 and X5 removed, I5 a placeholder, I9 with an estimate; F4 and FX left out.
+  for (const auto& [id, number] : std::vector<std::pair<const char*, double>>{
+           {"I2", 0}, {"I5", kPlaceholderEntry}, {"I9", 3}, {"X5", 0}}) {
+    IndOmiRecord e;
+    e.XrefId = MakeXrefKey(id);
+    e.IndiRecordNo = number;
+    ASSERT_TRUE(ind_omi_.AppendRecord(e).ok());
+  }
+  AddFamilies({"F4", "FX"});
+  ASSERT_TRUE(ind_omi_.SortByXrefId(&ui_, "sort").ok());
+  ASSERT_TRUE(fam_omi_.SortByXrefId(&ui_, "sort").ok());
+  ind_omi_.SetSearchBound();
+  fam_omi_.SetSearchBound();
+  ctx_.indi = &indi;
+  ctx_.fam = &fam;
+  PublishedRecords published;
+  ASSERT_TRUE(published.Build(&ctx_).ok());
+  ASSERT_GT(indi.NumberCount(), 0u);  // else nothing here is answered by number
+  ASSERT_GT(fam.NumberCount(), 0u);
+
+  for (const char* id : {"I1", "I2", "I5", "I7", "I9", "I40", "I41", "I99999", "I0", "I007", "X5",
+                         "F1", "F3", "F4", "F20", "F21", "FX", "F007", "Z", "1"}) {
+    for (PointerHint hint : {PointerHint::kPerson, PointerHint::kFamily, PointerHint::kOther}) {
+      SCOPED_TRACE(std::string(id) + " hint " + std::to_string(static_cast<int>(hint)));
+      bool by_lists = true;
+      ctx_.published = nullptr;
+      ASSERT_TRUE(IsPublished(&ctx_, MakeXrefKey(id), hint, &by_lists).ok());
+      bool by_number = !by_lists;
+      ctx_.published = &published;
+      ASSERT_TRUE(IsPublished(&ctx_, MakeXrefKey(id), hint, &by_number).ok());
+      EXPECT_EQ(by_number, by_lists);
+    }
+  }
+  ctx_.published = nullptr;
+}
+
 TEST_F(OmittedListsTest, FamiliesAreAlwaysSorted) {
   AddFamilies({"F9", "F10", "F1"});
   state_.IndiInOrder = true;

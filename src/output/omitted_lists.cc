@@ -129,6 +129,10 @@ PointerHint HintForTag(std::string_view tag) {
 namespace {
 
 Status PersonPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* published) {
+  if (ctx->published != nullptr && ctx->indi != nullptr &&
+      ctx->published->PersonByNumber(*ctx->indi, id, exists, published)) {
+    return Status::Ok();
+  }
   RecordNumber found = 0;
   Status s = ctx->indi ? ctx->indi->FindXrefId(id, &found) : Status::Ok();
   *exists = found != 0;
@@ -144,6 +148,10 @@ Status PersonPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* p
 }
 
 Status FamilyPublished(RunContext* ctx, const XrefKey& id, bool* exists, bool* published) {
+  if (ctx->published != nullptr && ctx->fam != nullptr &&
+      ctx->published->FamilyByNumber(*ctx->fam, id, exists, published)) {
+    return Status::Ok();
+  }
   RecordNumber found = 0;
   Status s = ctx->fam ? ctx->fam->FindXrefId(id, &found) : Status::Ok();
   *exists = found != 0;
@@ -194,7 +202,37 @@ Status PublishedRecords::Build(RunContext* ctx) {
     if (!s.ok()) return s;
     families_omitted_[Index(found)] = true;
   }
+  persons_by_number_.assign(ctx->indi->NumberCount(), kNoRecord);
+  for (uint32_t k = 0; k < persons_by_number_.size(); ++k) {
+    const RecordNumber n = ctx->indi->RecordOfNumber(k);
+    if (n != 0) persons_by_number_[k] = persons_[Index(n)];
+  }
+  families_by_number_.assign(ctx->fam->NumberCount(), kNoFamily);
+  for (uint32_t k = 0; k < families_by_number_.size(); ++k) {
+    const RecordNumber n = ctx->fam->RecordOfNumber(k);
+    if (n != 0) families_by_number_[k] = families_omitted_[Index(n)] ? kFamilyOmitted : kFamilyPublished;
+  }
   return Status::Ok();
+}
+
+bool PublishedRecords::PersonByNumber(const IndiTable& indi, const XrefKey& id, bool* exists,
+                                      bool* published) const {
+  uint32_t k = 0;
+  if (persons_by_number_.empty() || !indi.IdNumber(id, &k)) return false;
+  const uint8_t flags = k < persons_by_number_.size() ? persons_by_number_[k] : kNoRecord;
+  *exists = !(flags & kNoRecord);
+  if (*exists) *published = !(flags & kRemoved);
+  return true;
+}
+
+bool PublishedRecords::FamilyByNumber(const FamTable& fam, const XrefKey& id, bool* exists,
+                                      bool* published) const {
+  uint32_t k = 0;
+  if (families_by_number_.empty() || !fam.IdNumber(id, &k)) return false;
+  const uint8_t family = k < families_by_number_.size() ? families_by_number_[k] : kNoFamily;
+  *exists = family != kNoFamily;
+  if (*exists) *published = family == kFamilyPublished;
+  return true;
 }
 
 bool PublishedRecords::ListingOf(RecordNumber n, PersonListing* listing) const {

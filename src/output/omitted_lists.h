@@ -57,6 +57,14 @@ class PublishedRecords {
   // What LookUpPerson answers for the id that found person n; false when
   // only the list can tell (several entries for the id).
   bool ListingOf(RecordNumber n, PersonListing* listing) const;
+  // Whether id names a person (family) of the table's numbered form, and if
+  // so whether that record is published, from answers kept by the ids'
+  // numbers: no search of the id index, whose look-ups land anywhere in a
+  // large table. False when the id has another form: the table is searched.
+  bool PersonByNumber(const IndiTable& indi, const XrefKey& id, bool* exists,
+                      bool* published) const;
+  bool FamilyByNumber(const FamTable& fam, const XrefKey& id, bool* exists,
+                      bool* published) const;
 
  private:
   static size_t Index(RecordNumber n) { return static_cast<size_t>(n); }
@@ -67,8 +75,17 @@ class PublishedRecords {
   static constexpr uint8_t kEstimate = 8;     // its entry gives the estimate of this record
   static constexpr uint8_t kAskList = 16;     // several entries, or an estimate elsewhere
 
+  // By id number: a person's flags, or kNoRecord.
+  static constexpr uint8_t kNoRecord = 32;
+  // By id number: a family.
+  static constexpr uint8_t kNoFamily = 0;
+  static constexpr uint8_t kFamilyPublished = 1;
+  static constexpr uint8_t kFamilyOmitted = 2;
+
   std::vector<uint8_t> persons_;        // by IndiTable record number
   std::vector<bool> families_omitted_;  // by FamTable record number
+  std::vector<uint8_t> persons_by_number_;   // empty: the ids have no numbered index
+  std::vector<uint8_t> families_by_number_;  // likewise
 };
 
 // LookUpPerson by way of ctx->published when it is set and can tell.

@@ -652,6 +652,27 @@ void RecordTable<Record>::SetSearchBound() {
 }
 
 template <class Record>
+uint32_t RecordTable<Record>::NumberCount() {
+  if (search_bound_ <= 1 || !impl_->Healthy() ||
+      static_cast<uint64_t>(search_bound_ - 1) > impl_->count) {
+    return 0;
+  }
+  if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
+  return static_cast<uint32_t>(impl_->numbers.size());
+}
+
+template <class Record>
+RecordNumber RecordTable<Record>::RecordOfNumber(uint32_t k) const {
+  return impl_->numbers.data()[k];
+}
+
+template <class Record>
+bool RecordTable<Record>::IdNumber(const XrefKey& id, uint32_t* number) const {
+  return impl_->index_ready && !impl_->numbers.empty() &&
+         impl_->numbered_ids.NumberOf(id.data(), number);
+}
+
+template <class Record>
 Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   *found = 0;
   if (search_bound_ <= 1) return Status::Ok();

@@ -191,6 +191,15 @@ class RecordTable {
   // bound is taken, which gives the record the search would find.
   Status FindXrefId(const XrefKey& id, RecordNumber* found);
   const Record& buffer() const;
+  // Where the index keeps the ids of one numbered form by their number (see
+  // numbered_ids.h): NumberCount() is one more than the highest number kept,
+  // RecordOfNumber(k) the record FindXrefId finds for the id of number k (0:
+  // none), and IdNumber the number of an id of that form. NumberCount() is 0
+  // and IdNumber false when the table has no such index (or cannot be
+  // searched); FindXrefId then answers alone. REQUIRES: k < NumberCount().
+  uint32_t NumberCount();
+  RecordNumber RecordOfNumber(uint32_t k) const;
+  bool IdNumber(const XrefKey& id, uint32_t* number) const;
   // Gives back the room taken ahead and closes the file. Safe to call twice.
   Status Close();
   bool is_open() const;
