@@ -395,7 +395,9 @@ TEST(DateLineReader, CommonShapesGiveWhatReadingTheLineGives) {
   for (const std::string& prefix : prefixes) {
     for (const std::string& year : years) lines.push_back("2 DATE " + prefix + " " + year);
   }
-  for (int day = 0; day <= 99; ++day) lines.push_back("2 DATE " + std::to_string(day) + " JUN 1760");
+  for (int day = 0; day <= 99; ++day) {
+    lines.push_back("2 DATE " + std::to_string(day) + " JUN 1760");
+  }
   for (const char* odd : {"2 DATE 24 JUN  1760", "2 DATE  1760", "12 DATE 1760", "2 DAT 1760",
                           "2 DATE1 1760", "2 DATE 1760 ", "2 DATE -500", "2 DATE 1850-1860",
                           "2 DATE 1760/61", "2 DATE 1760 BC", "2 D4TE 1760", "2 DATE ",
@@ -406,7 +408,8 @@ TEST(DateLineReader, CommonShapesGiveWhatReadingTheLineGives) {
     DateLineReader reader(latest);
     for (const std::string& line : lines) {
       DateTokens tokens;
-      ASSERT_EQ(Describe(reader.Interpret(line)), Describe(InterpretDateLine(line, latest, &tokens)))
+      ASSERT_EQ(Describe(reader.Interpret(line)),
+                Describe(InterpretDateLine(line, latest, &tokens)))
           << line;
     }
   }

@@ -210,7 +210,8 @@ Status PublishedRecords::Build(RunContext* ctx) {
   families_by_number_.assign(ctx->fam->NumberCount(), kNoFamily);
   for (uint32_t k = 0; k < families_by_number_.size(); ++k) {
     const RecordNumber n = ctx->fam->RecordOfNumber(k);
-    if (n != 0) families_by_number_[k] = families_omitted_[Index(n)] ? kFamilyOmitted : kFamilyPublished;
+    if (n == 0) continue;
+    families_by_number_[k] = families_omitted_[Index(n)] ? kFamilyOmitted : kFamilyPublished;
   }
   return Status::Ok();
 }
