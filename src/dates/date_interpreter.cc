@@ -447,8 +447,6 @@ uint64_t HashDateLine(std::string_view text) {
   return h ^ (h >> 29);
 }
 
-bool IsAsciiLetter(char c) { return UpperAscii(c) >= 'A' && UpperAscii(c) <= 'Z'; }
-
 // What may stand in front of a year of three or four digits without changing
 // it: a month name, a day of one or two digits and a month name, or one of
 // ABT, CAL and EST (in any case). None of these is a before-, after- or era

@@ -652,12 +652,16 @@ void RecordTable<Record>::SetSearchBound() {
 }
 
 template <class Record>
-uint32_t RecordTable<Record>::NumberCount() {
-  if (search_bound_ <= 1 || !impl_->Healthy() ||
-      static_cast<uint64_t>(search_bound_ - 1) > impl_->count) {
-    return 0;
-  }
+Status RecordTable<Record>::ReadyToSearch() {
+  if (!impl_->Healthy()) return impl_->Usable();
+  if (static_cast<uint64_t>(search_bound_ - 1) > impl_->count) return impl_->OutOfRange(search_bound_ - 1);
   if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
+  return Status::Ok();
+}
+
+template <class Record>
+uint32_t RecordTable<Record>::NumberCount() {
+  if (search_bound_ <= 1 || !ReadyToSearch().ok()) return 0;
   return static_cast<uint32_t>(impl_->numbers.size());
 }
 
@@ -676,9 +680,8 @@ template <class Record>
 Status RecordTable<Record>::FindXrefId(const XrefKey& id, RecordNumber* found) {
   *found = 0;
   if (search_bound_ <= 1) return Status::Ok();
-  if (!impl_->Healthy()) return impl_->Usable();
-  if (static_cast<uint64_t>(search_bound_ - 1) > impl_->count) return impl_->OutOfRange(search_bound_ - 1);
-  if (!impl_->index_ready) impl_->BuildIndex(search_bound_);
+  Status s = ReadyToSearch();
+  if (!s.ok()) return s;
   impl_->miss_pending = false;
   impl_->found_pending = 0;
   RecordNumber n = 0;

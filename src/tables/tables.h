@@ -212,6 +212,9 @@ class RecordTable {
  private:
   class Impl;
   void DecodePending() const;
+  // REQUIRES: search_bound_ > 1. Whether the table can be searched below the
+  // bound; builds the index at the first search.
+  Status ReadyToSearch();
 
   std::unique_ptr<Impl> impl_;
   // After a search through the index, the record found (or, for a miss, the
