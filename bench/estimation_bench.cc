@@ -14,6 +14,7 @@
 
 #include "bench_util.h"
 #include "base/file_system.h"
+#include "base/line_writer.h"
 #include "base/run_settings.h"
 #include "base/run_ui.h"
 #include "gedcom/gedcom_line.h"
@@ -110,6 +111,29 @@ int64_t ParseWholeFile(const std::string& path) {
   return lines;
 }
 
+// The least an output reading can do: every line read, split and written
+// out again with the product's reader and writer.
+void CopyWholeFile(const std::string& path, const std::string& out_path) {
+  std::unique_ptr<SequentialFile> file;
+  if (!DefaultFileSystem()->OpenSequential(path, &file).ok()) std::abort();
+  std::unique_ptr<WritableFile> out_file;
+  if (!DefaultFileSystem()->CreateWritable(out_path, &out_file).ok()) std::abort();
+  GedcomLineReader reader(std::move(file));
+  LineWriter out(std::move(out_file));
+  std::string first;
+  if (!reader.ReadFirstLine(&first).ok()) std::abort();
+  out.WriteLine(first);
+  GedcomLineTokens tokens;
+  while (!reader.UsedUp()) {
+    std::string_view line;
+    if (!reader.ReadLineView(&line).ok()) std::abort();
+    SplitGedcomLine(line, &tokens);
+    benchmark::DoNotOptimize(tokens.Count);
+    out.WriteLine(line);
+  }
+  if (!out.Close().ok()) std::abort();
+}
+
 double Millis(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -177,6 +201,7 @@ void BM_EstimationRun(benchmark::State& state) {
   double read_twice_ms = 0;
   double read_twice_cpu_ms = 0;
   double parse_twice_cpu_ms = 0;
+  double floor_cpu_ms = 0;
   double run_ms = 0;
   double run_cpu_ms = 0;
   double peak_anon = 0;
@@ -193,6 +218,14 @@ void BM_EstimationRun(benchmark::State& state) {
     double parse_cpu_start = CpuMillis();
     for (int k = 0; k < 2; ++k) ParseWholeFile(input);
     parse_twice_cpu_ms = CpuMillis() - parse_cpu_start;
+    // The floor of the run's shape: the first reading parses, the second
+    // parses and writes every line out again.
+    const std::string copy = JoinPath(folder.path(), "copy.ged");
+    double floor_cpu_start = CpuMillis();
+    ParseWholeFile(input);
+    CopyWholeFile(input, copy);
+    floor_cpu_ms = CpuMillis() - floor_cpu_start;
+    std::remove(copy.c_str());
 
     FolderFileSystem fs(DefaultFileSystem(), folder.path());
     RunSettings settings = DefaultRunSettings(2005, folder.path());
@@ -237,6 +270,9 @@ void BM_EstimationRun(benchmark::State& state) {
   state.counters["cpu_ratio"] = read_twice_cpu_ms > 0 ? run_cpu_ms / read_twice_cpu_ms : 0;
   state.counters["parse2x_cpu_ms"] = parse_twice_cpu_ms;
   state.counters["parse_cpu_ratio"] = parse_twice_cpu_ms > 0 ? run_cpu_ms / parse_twice_cpu_ms : 0;
+  state.counters["floor_cpu_ms"] = floor_cpu_ms;
+  state.counters["floor_cpu_ratio"] = floor_cpu_ms > 0 ? run_cpu_ms / floor_cpu_ms : 0;
+  state.counters["floor_over_read2x"] = read_twice_cpu_ms > 0 ? floor_cpu_ms / read_twice_cpu_ms : 0;
   state.counters["cpu_us_per_person"] = run_cpu_ms * 1000.0 / static_cast<double>(persons);
   state.SetItemsProcessed(state.iterations() * persons);
 }
