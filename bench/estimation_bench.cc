@@ -90,13 +90,15 @@ void WriteTree(const TreeOptions& options, const std::string& path) {
 }
 
 // Reads the input as both passes of a run read it, and no more: every line
-// taken from the block and split into its fields. Returns the lines read.
-int64_t ParseWholeFile(const std::string& path) {
+// taken from the block and split into its fields; with `out`, also written
+// out again, as the output's reading must at least do. Returns the lines read.
+int64_t ParseWholeFile(const std::string& path, LineWriter* out = nullptr) {
   std::unique_ptr<SequentialFile> file;
   if (!DefaultFileSystem()->OpenSequential(path, &file).ok()) std::abort();
   GedcomLineReader reader(std::move(file));
   std::string first;
   if (!reader.ReadFirstLine(&first).ok()) std::abort();
+  if (out != nullptr) out->WriteLine(first);
   int64_t lines = 1;
   GedcomLineTokens tokens;
   int64_t levels = 0;
@@ -105,32 +107,19 @@ int64_t ParseWholeFile(const std::string& path) {
     if (!reader.ReadLineView(&line).ok()) std::abort();
     SplitGedcomLine(line, &tokens);
     levels += LineLevel(tokens);
+    if (out != nullptr) out->WriteLine(line);
     ++lines;
   }
   benchmark::DoNotOptimize(levels);
   return lines;
 }
 
-// The least an output reading can do: every line read, split and written
-// out again with the product's reader and writer.
+// The same, each line written to a new file at out_path.
 void CopyWholeFile(const std::string& path, const std::string& out_path) {
-  std::unique_ptr<SequentialFile> file;
-  if (!DefaultFileSystem()->OpenSequential(path, &file).ok()) std::abort();
   std::unique_ptr<WritableFile> out_file;
   if (!DefaultFileSystem()->CreateWritable(out_path, &out_file).ok()) std::abort();
-  GedcomLineReader reader(std::move(file));
   LineWriter out(std::move(out_file));
-  std::string first;
-  if (!reader.ReadFirstLine(&first).ok()) std::abort();
-  out.WriteLine(first);
-  GedcomLineTokens tokens;
-  while (!reader.UsedUp()) {
-    std::string_view line;
-    if (!reader.ReadLineView(&line).ok()) std::abort();
-    SplitGedcomLine(line, &tokens);
-    benchmark::DoNotOptimize(tokens.Count);
-    out.WriteLine(line);
-  }
+  ParseWholeFile(path, &out);
   if (!out.Close().ok()) std::abort();
 }
 
